@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/stop.hpp"
 
@@ -107,6 +108,35 @@ struct Array3 {
   }
   T* data() { return v.data(); }
   void fill(const T& x) { v.fill(x); }
+};
+
+// One-dimensional array with indices 1..size() whose storage grows on demand:
+// for the large per-line tables, so memory is spent only on what is loaded.
+template <class T>
+struct Vec1 {
+  std::vector<T> v;
+
+  T& operator()(long i) {
+    KV_CHECK_INDEX("Vec1", i, 1, static_cast<long>(v.size()));
+    return v[static_cast<std::size_t>(i - 1)];
+  }
+  const T& operator()(long i) const {
+    KV_CHECK_INDEX("Vec1", i, 1, static_cast<long>(v.size()));
+    return v[static_cast<std::size_t>(i - 1)];
+  }
+  long size() const { return static_cast<long>(v.size()); }
+  // Make indices 1..n valid (new elements are value-initialised).
+  void ensure(long n) {
+    if (n > size()) v.resize(static_cast<std::size_t>(n));
+  }
+  void clear() { v.clear(); }
+  T* data() { return v.data(); }
+  std::span<T> slice(long i1, long i2) {
+    if (i2 < i1) return {};
+    KV_CHECK_INDEX("Vec1 slice", i1, 1, size());
+    KV_CHECK_INDEX("Vec1 slice", i2, 1, size());
+    return std::span<T>(v.data() + (i1 - 1), static_cast<std::size_t>(i2 - i1 + 1));
+  }
 };
 
 // Blank-padded text of exactly N characters, as a fixed-length Fortran text.
