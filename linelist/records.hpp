@@ -8,14 +8,12 @@
 #pragma once
 
 #include "common/farray.hpp"
-#include "common/limits_wip.hpp"
+#include "common/limits.hpp"
 #include "synthesis/records.hpp"
 
 namespace korvane {
 
 inline constexpr int MSETSP = 20;  // special-profile (He II) lines per set
-inline constexpr int MNLT = 2000;  // tabulated non-LTE lines per portion
-inline constexpr int MGRIEM = 10;  // lines with their own four widths per portion
 
 // Loaded atomic lines, il = 1..NLNTOT <= MLIN0, in increasing wavelength; and the set sample.
 struct Lintot {

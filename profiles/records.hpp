@@ -7,7 +7,7 @@
 #pragma once
 
 #include "common/farray.hpp"
-#include "common/limits_wip.hpp"
+#include "common/limits.hpp"
 
 namespace korvane {
 

@@ -8,6 +8,7 @@
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
+#include "control/records.hpp"
 #include "synthesis/records.hpp"
 #include "synthesis/transfer.hpp"
 

@@ -8,16 +8,9 @@
 #pragma once
 
 #include "common/farray.hpp"
-#include "common/limits_wip.hpp"
+#include "common/limits.hpp"
 
 namespace korvane {
-
-inline constexpr int MSETL = 400000;   // atomic lines per set
-inline constexpr int MLINM = 2000000;  // molecular lines per list per set
-inline constexpr int MMU = 20;         // output angles
-inline constexpr int MRAY = 120;       // rays of the wind model
-inline constexpr int MPRAY = 500;      // points on the near half of one ray
-inline constexpr int MDENS = 500;      // radial points of the wind opacity table
 
 // Frequency grid of the current set, and the continuum grid.
 struct Freqsy {
