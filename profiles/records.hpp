@@ -8,6 +8,7 @@
 
 #include "common/farray.hpp"
 #include "common/limits.hpp"
+#include "common/records.hpp"
 
 namespace korvane {
 
@@ -86,17 +87,7 @@ struct He2dat {
 };
 inline constinit He2dat he2dat;
 
-// Work values of the hydrogenic line being evaluated, then three keyword values.
-struct Auxhyd {
-  double STKIJ{};  // Stark constant, Angstrom per unit field
-  double STKF0{};  // STKIJ x F0, Angstrom
-  double STDOP{};  // Doppler width in units of beta
-  double STBNU{};  // beta per Hz
-  double BERGFC{};
-  double CUTLYM{};
-  double CUTBAL{};
-};
-inline constinit Auxhyd auxhyd;
+// `auxhyd` (Stark work values and three keyword values) lives in common/records.hpp.
 
 // Hydrogen Stark profile tables and their interpolation to the model depths.
 struct Hydprf {

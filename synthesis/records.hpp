@@ -12,6 +12,7 @@
 
 namespace korvane {
 
+
 // Frequency grid of the current set, and the continuum grid.
 struct Freqsy {
   Array1<double, MFRQ> FREQ;    // Hz, decreasing; standard mode: 1, 2 the set edges, grid from 3
