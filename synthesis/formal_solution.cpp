@@ -18,8 +18,8 @@ void rtedfe() {
   const int nd = basnum.ND;
   const int nfreq = basnum.NFREQ;
   if (nfreq > MFRQ) {
-    stop_run("rtedfe: NFREQ = " + std::to_string(nfreq) + " frequency points exceed MFRQ = " +
-             std::to_string(MFRQ));
+    stop_run("rtedfe: NFREQ = " + std::to_string(nfreq) +
+             " frequency points exceed MFRQ = " + std::to_string(MFRQ));
   }
   check_transfer_input("rtedfe", 1, nfreq);
 
@@ -30,8 +30,8 @@ void rtedfe() {
   double wmu[MMU];
   if (velpar.ISPINT > 0) {
     if (velpar.NMU < 1 || velpar.NMU > MMU) {
-      stop_run("rtedfe: number of intensity angles NMU = " + std::to_string(velpar.NMU) +
-               " outside 1 to " + std::to_string(MMU));
+      stop_run("rtedfe: number of intensity angles NMU = " + std::to_string(velpar.NMU) + " outside 1 to " +
+               std::to_string(MMU));
     }
     nang = velpar.NMU;
     for (int k = 0; k < nang; ++k) {

@@ -70,8 +70,8 @@ void check_transfer_input(const char* who, int ij1, int ij2) {
   }
   for (int d = 1; d <= nd; ++d) {
     if (!(modelp.DENS(d) > 0)) {
-      bad_input(who, "density not positive (" + number_text(modelp.DENS(d)) + ") at depth " +
-                         std::to_string(d));
+      bad_input(who,
+                "density not positive (" + number_text(modelp.DENS(d)) + ") at depth " + std::to_string(d));
     }
     if (d < nd && !(modelp.CMASS(d + 1) > modelp.CMASS(d))) {
       bad_input(who, "column mass does not increase from depth " + std::to_string(d) + " to " +
@@ -177,8 +177,8 @@ void solve3(Mat3& m, double rhs[3][4], int ncol) {
 // Solves -a(d) x(d-1) + b(d) x(d) - c(d) x(d+1) = l(d), d = 1..nd, with
 // a(1) = c(nd) = 0.
 void solve_tridiagonal(const Array1<double, MDEP>& a, const Array1<double, MDEP>& b,
-                       const Array1<double, MDEP>& c, const Array1<double, MDEP>& l,
-                       Array1<double, MDEP>& x, int nd) {
+                       const Array1<double, MDEP>& c, const Array1<double, MDEP>& l, Array1<double, MDEP>& x,
+                       int nd) {
   static Array1<double, MDEP> e;
   static Array1<double, MDEP> z;
   e(1) = c(1) / b(1);
@@ -337,8 +337,8 @@ double rtecd_intensity(const EdgeSolution& s, double mu) {
     ca(d) = r.A;
     cb(d) = r.M;
     cc(d) = r.C;
-    cl(d) = r.EXTRA + r.S0 * stot(d) + (d > 1 ? r.SM * stot(d - 1) : 0.0) +
-            (d < nd ? r.SP * stot(d + 1) : 0.0);
+    cl(d) =
+        r.EXTRA + r.S0 * stot(d) + (d > 1 ? r.SM * stot(d - 1) : 0.0) + (d < nd ? r.SP * stot(d + 1) : 0.0);
   }
   solve_tridiagonal(ca, cb, cc, cl, jm, nd);
   return 2.0 * jm(1);

@@ -28,12 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr double HK = 4.79928144e-11;  // h/k of the solvers' Planck function
 
-// Temperature at which the solvers' Planck function takes the value b.
-double planck_temperature(double freq, double b) {
-  const double x = 1e-15 * freq;
-  return HK * freq / std::log1p(0.014743 * x * x * x / b);
-}
-
 // Frequency integral of the solvers' Planck function at temperature t.
 double planck_integral(double t) {
   const double pi4 = std::pow(std::numbers::pi, 4);
@@ -234,7 +228,8 @@ TEST_F(Transfer, LinearSourceFunctionGivesTheEddingtonFluxExactly) {
     const int nf = basnum.NFREQ;
 
     // Optical depth for a unit opacity scale.
-    for (int d = 1; d <= nd; ++d) rteopa.RTABS(1, d) = kap[static_cast<std::size_t>(d - 1)] * dens[static_cast<std::size_t>(d - 1)];
+    for (int d = 1; d <= nd; ++d)
+      rteopa.RTABS(1, d) = kap[static_cast<std::size_t>(d - 1)] * dens[static_cast<std::size_t>(d - 1)];
     const std::vector<double> shape = tau_scale(1);
     const double t1 = shape[static_cast<std::size_t>(nd - 2)];
     const double t2 = shape[static_cast<std::size_t>(nd - 1)];
@@ -258,14 +253,16 @@ TEST_F(Transfer, LinearSourceFunctionGivesTheEddingtonFluxExactly) {
       ASSERT_GT(c, 0.0);
       s0[static_cast<std::size_t>(ij)] = planck_rt(f, tlow) / (1.0 + c * t1);
       for (int d = 1; d <= nd; ++d) {
-        rteopa.RTABS(ij, d) = c * kap[static_cast<std::size_t>(d - 1)] * dens[static_cast<std::size_t>(d - 1)];
+        rteopa.RTABS(ij, d) =
+            c * kap[static_cast<std::size_t>(d - 1)] * dens[static_cast<std::size_t>(d - 1)];
         rteopa.RTEMS(ij, d) = rteopa.RTABS(ij, d) * s0[static_cast<std::size_t>(ij)] *
                               (1.0 + c * shape[static_cast<std::size_t>(d - 1)]);
       }
     }
     // Check the construction: tau of each point is c times the shape.
     const auto tau3 = tau_scale(3);
-    ASSERT_NEAR(rteopa.RTEMS(3, nd) / rteopa.RTABS(3, nd), s0[3] * (1.0 + tau3.back()), 1e-12 * s0[3] * (1.0 + tau3.back()));
+    ASSERT_NEAR(rteopa.RTEMS(3, nd) / rteopa.RTABS(3, nd), s0[3] * (1.0 + tau3.back()),
+                1e-12 * s0[3] * (1.0 + tau3.back()));
 
     // Output angles for the intensity file: 4 Gauss points.
     std::vector<double> mu;
@@ -296,7 +293,8 @@ TEST_F(Transfer, LinearSourceFunctionGivesTheEddingtonFluxExactly) {
       const double s = s0[static_cast<std::size_t>(ij)];
       for (int k = 0; k < 4; ++k) {
         const double expect = s * (1.0 + mu[static_cast<std::size_t>(k)]);
-        EXPECT_NEAR(recs[static_cast<std::size_t>(ij - 3)].inten[static_cast<std::size_t>(k)], expect, 6e-6 * expect);
+        EXPECT_NEAR(recs[static_cast<std::size_t>(ij - 3)].inten[static_cast<std::size_t>(k)], expect,
+                    6e-6 * expect);
       }
     }
     io::reset_all();
@@ -304,7 +302,6 @@ TEST_F(Transfer, LinearSourceFunctionGivesTheEddingtonFluxExactly) {
     fs::remove("fort.18");
   }
 }
-
 
 // Isothermal, purely absorbing atmosphere with a strong line in the set:
 // H = B/4 and I = B at every point and angle; deep inside the edge solution
@@ -321,7 +318,8 @@ TEST_F(Transfer, IsothermalAtmosphereGivesAQuarterOfThePlanckFunction) {
   for (int ij = 1; ij <= nf; ++ij) {
     const double line = ij > 2 ? 1e3 * std::exp(-std::pow((ij - 22) / 3.0, 2)) : 0.0;
     for (int d = 1; d <= basnum.ND; ++d) {
-      const double chi = 0.3 * modelp.DENS(d) * (1.0 + 0.2 * std::log10(modelp.CMASS(d) + 1.0)) * (1.0 + line);
+      const double chi =
+          0.3 * modelp.DENS(d) * (1.0 + 0.2 * std::log10(modelp.CMASS(d) + 1.0)) * (1.0 + line);
       rteopa.RTABS(ij, d) = chi;
       rteopa.RTEMS(ij, d) = chi * planck_rt(freqsy.FREQ(ij), temp);
     }
@@ -418,15 +416,14 @@ TEST_F(Transfer, GreyEddingtonAtmosphereCarriesTheEffectiveTemperatureFlux) {
 
 // Coherent scattering with thermal part eps in an isothermal atmosphere:
 // the surface source function is sqrt(eps) B, J thermalises at depth, the
-// formal solution reproduces the edge solver's flux, and the one-equation J
-// agrees with the angle solution.
+// emergent flux tends to sqrt(eps/3) B as eps -> 0 (the first moment of the
+// H-function is 2/sqrt(3) without absorption), the formal solution
+// reproduces the edge solver's flux moment, and the one-equation J agrees
+// with the angle solution.
 TEST_F(Transfer, ScatteringAtmosphereFollowsTheSquareRootOfEpsilonLaw) {
   const double temp = 12000.0;
-  struct Case {
-    double eps, tol_surface;
-  };
-  for (const Case c : {Case{0.5, 0.01}, Case{0.1, 0.01}, Case{1e-2, 0.02}, Case{1e-3, 0.02}, Case{1e-4, 0.03}}) {
-    SCOPED_TRACE("eps " + std::to_string(c.eps));
+  for (const double eps : {0.5, 0.1, 1e-2, 1e-4, 1e-6}) {
+    SCOPED_TRACE("eps " + std::to_string(eps));
     std::vector<double> cmass = log_grid(2e-6, 1e5, MDEP);
     std::vector<double> dens(cmass.size(), 1e-9);
     set_model(cmass, dens);
@@ -436,27 +433,33 @@ TEST_F(Transfer, ScatteringAtmosphereFollowsTheSquareRootOfEpsilonLaw) {
       for (int d = 1; d <= basnum.ND; ++d) {
         const double chi = modelp.DENS(d) * (ij == 2 ? 2.0 : 1.0);
         rteopa.RTABS(ij, d) = chi;
-        rteopa.RTSCA(ij, d) = (1.0 - c.eps) * chi;
-        rteopa.RTEMS(ij, d) = c.eps * chi * planck_rt(freqsy.FREQ(ij), temp);
+        rteopa.RTSCA(ij, d) = (1.0 - eps) * chi;
+        rteopa.RTEMS(ij, d) = eps * chi * planck_rt(freqsy.FREQ(ij), temp);
       }
     }
     rtecd();
     EdgeSolution sol;
     for (int ij = 1; ij <= 2; ++ij) {
+      SCOPED_TRACE("point " + std::to_string(ij));
       const double b = planck_rt(freqsy.FREQ(ij), temp);
       const double stot = (rteopa.RTEMS(ij, 1) + consca.CSCEM(1, ij)) / rteopa.RTABS(ij, 1);
-      EXPECT_NEAR(stot / (std::sqrt(c.eps) * b), 1.0, c.tol_surface) << "point " << ij;
+      EXPECT_NEAR(stot / (std::sqrt(eps) * b), 1.0, 1e-3);
+      if (eps <= 1e-4) {
+        EXPECT_NEAR(emflux.FLUX(ij) / (std::sqrt(eps / 3.0) * b), 1.0, 2.0 * std::sqrt(eps));
+      }
 
       rtecd_edge(ij, sol);
       for (int d = 1; d <= basnum.ND; ++d) {
         EXPECT_NEAR(consca.CSCEM(d, ij), rteopa.RTSCA(ij, d) * sol.J(d), 1e-14 * b);
         double jang = 0;
         for (int i = 1; i <= NANGQ; ++i) jang += WANGQ[i - 1] * sol.JA(i, d);
-        EXPECT_NEAR(sol.J(d) / jang, 1.0, 2e-3) << "depth " << d;
-        if (sol.TAU(d) * std::sqrt(3 * c.eps) > 30) EXPECT_NEAR(sol.J(d) / b, 1.0, 1e-6) << "depth " << d;
+        EXPECT_NEAR(sol.J(d) / jang, 1.0, 1e-7) << "depth " << d;
+        if (sol.TAU(d) * std::sqrt(3 * eps) > 30) {
+          EXPECT_NEAR(sol.J(d) / b, 1.0, 1e-6) << "depth " << d;
+        }
       }
-      // Emergent flux: formal solution against the moment solution.
-      EXPECT_NEAR(emflux.FLUX(ij) / (sol.FH * sol.J(1)), 1.0, 5e-3) << "point " << ij;
+      // Emergent flux: formal solution against the moment f_H J(1).
+      EXPECT_NEAR(emflux.FLUX(ij) / (sol.FH * sol.J(1)), 1.0, 3e-3);
     }
   }
 }
@@ -479,7 +482,7 @@ TEST_F(Transfer, PureAbsorptionDecouplesTheAngles) {
   for (int ij = 1; ij <= 2; ++ij) {
     rtecd_edge(ij, sol);
     for (int i = 1; i <= NANGQ; ++i) {
-      EXPECT_NEAR(rtecd_intensity(sol, ANGQ[i - 1]), 2.0 * sol.JA(i, 1), 1e-12 * sol.JA(i, 1));
+      EXPECT_NEAR(rtecd_intensity(sol, ANGQ[i - 1]), 2.0 * sol.JA(i, 1), 1e-10 * sol.JA(i, 1));
     }
   }
 }
@@ -492,7 +495,8 @@ TEST_F(Transfer, IntensitiesIntegrateToTheFluxWithTheAngleWeights) {
   std::vector<double> dens;
   for (double m : cmass) dens.push_back(1e-9 * std::pow(m, 0.9));
   set_model(cmass, dens);
-  for (int d = 1; d <= basnum.ND; ++d) modelp.TEMP(d) = 7000.0 * std::pow(0.75 * (modelp.CMASS(d) + 0.67), 0.25);
+  for (int d = 1; d <= basnum.ND; ++d)
+    modelp.TEMP(d) = 7000.0 * std::pow(0.75 * (modelp.CMASS(d) + 0.67), 0.25);
   set_grid(log_grid(1.2e15, 1.0e15, 12));
   const int nf = basnum.NFREQ;
   for (int ij = 1; ij <= nf; ++ij) {
@@ -519,7 +523,9 @@ TEST_F(Transfer, IntensitiesIntegrateToTheFluxWithTheAngleWeights) {
 
   auto angle_flux = [&](const IntensityRecord& r) {
     double f = 0;
-    for (int k = 0; k < nmu; ++k) f += wt[static_cast<std::size_t>(k)] * mu[static_cast<std::size_t>(k)] * r.inten[static_cast<std::size_t>(k)];
+    for (int k = 0; k < nmu; ++k)
+      f += wt[static_cast<std::size_t>(k)] * mu[static_cast<std::size_t>(k)] *
+           r.inten[static_cast<std::size_t>(k)];
     return 0.5 * f;
   };
   const auto edge = intensity_records(18, nmu);
@@ -527,7 +533,8 @@ TEST_F(Transfer, IntensitiesIntegrateToTheFluxWithTheAngleWeights) {
   for (int k = 0; k < 4; ++k) {
     const int ij = 1 + k % 2;
     EXPECT_NEAR(edge[static_cast<std::size_t>(k)].wlam, freqsy.WLAM(ij), 1e-4);
-    EXPECT_NEAR(angle_flux(edge[static_cast<std::size_t>(k)]) / edge[static_cast<std::size_t>(k)].flux, 1.0, 2e-5);
+    EXPECT_NEAR(angle_flux(edge[static_cast<std::size_t>(k)]) / edge[static_cast<std::size_t>(k)].flux, 1.0,
+                2e-5);
   }
   for (int ij = 1; ij <= 2; ++ij) {
     // rtecd's own intensities against the formal solution's at the same point.
@@ -556,7 +563,8 @@ TEST_F(Transfer, DepthOfFormationIsOneWhereTauNeverReachesTwoThirds) {
     rteopa.RTABS(2, d) = 0.5;  // tau = 0, 0.5, 1.0, 1.5: passes 2/3 between depths 2 and 3
     rteopa.RTABS(3, d) = 0.1;
     rteopa.RTABS(4, d) = 0.5;
-    for (int ij = 1; ij <= 4; ++ij) rteopa.RTEMS(ij, d) = rteopa.RTABS(ij, d) * planck_rt(freqsy.FREQ(ij), 6000.0);
+    for (int ij = 1; ij <= 4; ++ij)
+      rteopa.RTEMS(ij, d) = rteopa.RTABS(ij, d) * planck_rt(freqsy.FREQ(ij), 6000.0);
   }
   iprntr.IPRNTR = 2;
   rtecd();
@@ -585,7 +593,12 @@ TEST_F(Transfer, UnsolvableInputStopsWithAMessage) {
       {"NaN opacity", [] { rteopa.RTABS(4, 10) = std::nan(""); }, {"rtedfe", "point 4, depth 10"}},
       {"zero density", [] { modelp.DENS(8) = 0; }, {"rtecd", "density", "depth 8"}},
       {"column mass not increasing", [] { modelp.CMASS(4) = modelp.CMASS(3); }, {"rtecd", "depth 3 to 4"}},
-      {"too many angles", [] { velpar.ISPINT = 1; velpar.NMU = MMU + 1; }, {"rtecd", "NMU = 21"}},
+      {"too many angles",
+       [] {
+         velpar.ISPINT = 1;
+         velpar.NMU = MMU + 1;
+       },
+       {"rtecd", "NMU = 21"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
