@@ -625,5 +625,15 @@ TEST_F(Transfer, UnsolvableInputStopsWithAMessage) {
   }
 }
 
+TEST_F(Transfer, FeautrierSolverIsNotAvailable) {
+  try {
+    rte();
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& s) {
+    EXPECT_EQ(s.message, "rte: not available in this build");
+    EXPECT_EQ(s.status, 1);
+  }
+}
+
 }  // namespace
 }  // namespace korvane
