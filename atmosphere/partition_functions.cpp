@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "atmosphere/pf_tables.hpp"
@@ -219,6 +220,12 @@ void pfspec(int IAT, int IZI, double T, double ANE, double& U) {
 
 void partf(int IAT, int IZI, double T, double ANE, double XMAX, double& U) {
   if (IAT < 1 || IAT > MELEM || IZI < 1 || IZI > IAT + 1) no_pf("partf", IAT, IZI);
+  if (!(T > 0 && ANE > 0 && std::isfinite(T) && std::isfinite(ANE))) {
+    char msg[120];
+    std::snprintf(msg, sizeof msg, "partf: temperature %g K and electron density %g must be positive", T,
+                  ANE);
+    stop_run(msg);
+  }
   if (IZI == IAT + 1) {
     U = 1;  // bare nucleus, in every mode
     return;

@@ -94,7 +94,7 @@
 //   (his PFIRON table, on a temperature x potential-lowering grid), evaluated at
 //   the lowering of each grid point: Debye screening with the stage as charge,
 //   ne = Pe/kT for iron; nickel at the lowest lowering (500 cm^-1), which holds
-//   for electron densities up to about 1e16 cm^-3.  Nickel above 199526 K
+//   for electron densities below about 1e15 cm^-3.  Nickel above 199526 K
 //   extends log10 U linearly in log T.  This stands in for tables computed from
 //   complete level lists.
 

@@ -254,7 +254,7 @@ def main():
     o.append("//   (his PFIRON table, on a temperature x potential-lowering grid), evaluated at")
     o.append("//   the lowering of each grid point: Debye screening with the stage as charge,")
     o.append("//   ne = Pe/kT for iron; nickel at the lowest lowering (500 cm^-1), which holds")
-    o.append("//   for electron densities up to about 1e16 cm^-3.  Nickel above 199526 K")
+    o.append("//   for electron densities below about 1e15 cm^-3.  Nickel above 199526 K")
     o.append("//   extends log10 U linearly in log T.  This stands in for tables computed from")
     o.append("//   complete level lists.")
     o.append("")
