@@ -194,6 +194,28 @@ TEST_F(Partf, StandInBlocksGiveSoundValues) {
   }
 }
 
+// Every element and every stage the hot-star ionisation balance treats
+// (H..O up to the bare nucleus, F..Zn to stage 9, heavier to stage 3) gets a
+// finite U of at least 1, in the standard and the level-table modes.
+TEST_F(Partf, EveryStageOfTheBalanceIsSound) {
+  for (int mode : {0, -1}) {
+    for (int z = 1; z <= 99; ++z) {
+      if (mode < 0 && z != 1 && z != 2 && z != 6 && z != 7 && z != 8) continue;
+      pfstds.MODPF(z) = mode;
+      const int top = z <= 8 ? z + 1 : z <= 30 ? 9 : 3;
+      for (int s = 1; s <= top; ++s) {
+        for (double T : {3000.0, 8000.0, 20000.0, 60000.0, 200000.0}) {
+          for (double ne : {1e9, 1e14, 1e17}) {
+            const double U = pf(z, s, T, ne);
+            EXPECT_TRUE(std::isfinite(U) && U >= 1.0) << z << " " << s << " " << T << " " << ne << " " << U;
+          }
+        }
+      }
+      pfstds.MODPF(z) = 0;
+    }
+  }
+}
+
 // In the level-table mode the occupation weight stays within 0..1, so dense
 // hot gas cannot drive U below the ground weight.
 TEST_F(Partf, LevelSumsKeepWeightsBetweenZeroAndOne) {
