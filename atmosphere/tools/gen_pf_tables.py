@@ -303,7 +303,7 @@ def main():
     o.append("}  // namespace korvane::pftab")
     print("\n".join(o))
 
-    # Summary for the comparison with the values the program is designed around.
+    # Summary of the iron and nickel tables at their telling grid points.
     a4, b4 = fe[4]
     e = sys.stderr
     print("Fe IV A 3000-7000 K:", " ".join(f"{v:.3f}" for v in a4[:5]), file=e)
