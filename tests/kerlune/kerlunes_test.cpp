@@ -159,5 +159,49 @@ TEST(Kerlunes, RotationHalfWidthScalesWithWavelengthAlongTheRange) {
   }
 }
 
+// The look-ups move cursors along the table; on an irregular grid with a
+// repeated point they must agree with a plain bisection for every output grid.
+TEST(Kerlunes, CursorLookupsAgreeWithBisectionOnAnIrregularGrid) {
+  std::vector<double> win, fin;
+  double w = 5000.0;
+  for (int i = 0; i < 3000; ++i) {
+    win.push_back(w);
+    fin.push_back(1.0 + 0.3 * std::sin(0.7 * i) * std::cos(0.013 * i * i));
+    if (i == 1500) {  // a boundary point written twice
+      win.push_back(w);
+      fin.push_back(fin.back());
+    }
+    w += 0.001 + 0.004 * (0.5 + 0.5 * std::sin(1.3 * i));
+  }
+  auto flux = [&](double t) {
+    const auto p = std::lower_bound(win.begin(), win.end(), t) - win.begin();
+    if (p == 0) return fin.front();
+    if (p == static_cast<long>(win.size())) return fin.back();
+    if (win[p] == t) return fin[p];
+    return fin[p - 1] + (fin[p] - fin[p - 1]) * (t - win[p - 1]) / (win[p] - win[p - 1]);
+  };
+  struct Case {
+    int mode, nr;
+    double v, fwhm;
+  };
+  ASSERT_LT(win.back() - win.front(), 10.0);  // one kernel for the whole grid
+  const double lo = win.front() + 1e-4, hi = win.back() - 1e-4;  // all points convolved
+  for (const Case c : {Case{2, 40, 0.0, 0.3}, Case{1, 60, 25.0, 0.0}}) {
+    for (const auto& wout : {grid(lo, hi, 0.0007), grid(lo, hi, 0.37), grid(lo + 0.5, lo + 0.5, 1.0)}) {
+      const auto fout = convolve_onto(c.mode, fin, win, wout, c.nr, c.v, c.fwhm);
+      std::vector<double> G;
+      double xlmax = 0;
+      int nr = c.nr;
+      kernel(c.mode, nr, c.v, 0.5 * (wout.front() + wout.back()), c.fwhm, xlmax, G);
+      for (std::size_t k = 0; k < wout.size(); ++k) {
+        double ref = 0.0;
+        for (int j = 0; j <= nr; ++j)
+          ref += G[j] * (flux(wout[k] + j * (xlmax / nr)) + flux(wout[k] - j * (xlmax / nr)));
+        ASSERT_NEAR(fout[k], ref, 1e-13) << "mode " << c.mode << ", point " << k + 1 << " of " << wout.size();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::kerlune

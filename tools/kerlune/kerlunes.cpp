@@ -1,5 +1,7 @@
 // Convolution of a tabulated spectrum with a symmetric kernel onto a new grid.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tools/kerlune/kerlune.hpp"
@@ -8,9 +10,11 @@ namespace korvane::kerlune {
 
 namespace {
 
-// The input spectrum as a function of wavelength, looked up with cursors
-// that move from their previous position (the abscissae asked for in turn
-// are close to each other), never by a search from the start.
+// The input spectrum as a function of wavelength.  Every abscissa w +- x_j
+// of the kernel sum has a cursor into the table that moves from its place at
+// the previous output point when the grid steps by less than a kernel step,
+// else from the cursor of the neighbouring abscissa; no look-up searches from
+// the start.
 class Table {
  public:
   Table(std::span<const double> w, std::span<const double> f) : W(w), F(f), n(static_cast<long>(w.size())) {}
@@ -22,31 +26,74 @@ class Table {
     return p;
   }
 
-  // Flux at t, p being seek(., t): the tabulated value at a tabulated
-  // wavelength, else linear between the neighbours; the end values outside.
-  double at(long p, double t) const {
-    if (p == 0) return F[0];
-    if (p == n) return F[n - 1];
-    if (W[p] == t) return F[p];
-    return F[p - 1] + (F[p] - F[p - 1]) * (t - W[p - 1]) / (W[p] - W[p - 1]);
+  // Linear interpolation at t for W[p-1] < t <= W[p]; the tabulated value at a tabulated wavelength.
+  double between(long p, double t) const {
+    return W[p] == t ? F[p] : F[p - 1] + (F[p] - F[p - 1]) * (t - W[p - 1]) / (W[p] - W[p - 1]);
   }
 
+  // Flux at t from the cursor p, which is moved to t: the end values outside the table.
+  double at(long& p, double t) const {
+    p = seek(p, t);
+    if (p == 0) return F[0];
+    if (p == n) return F[n - 1];
+    return between(p, t);
+  }
+
+  // The same for W[0] < t < W[n-1], where neither end needs a test.
+  double inside_at(long& p, double t) const {
+    p = std::clamp(p, 1L, n - 1);
+    while (W[p] < t) ++p;
+    while (W[p - 1] >= t) --p;
+    return between(p, t);
+  }
+
+  // Cursors of the abscissae w + x_j (up) and w - x_j (down) and the output
+  // wavelength they were placed for.
+  struct Cursors {
+    std::vector<long> up, down;
+    double w = std::numeric_limits<double>::quiet_NaN();
+  };
+
   // Kernel sum at w: sum_j G(j) (flux(w + x_j) + flux(w - x_j)), x_j = (j-1) DLAM.
-  // `centre` is the cursor of w, kept between calls.
-  double convolved(double w, const std::vector<double>& G, double DLAM, long& centre) const {
-    centre = seek(centre, w);
-    long up = centre, down = centre;
-    double s = 0.0;
-    const long nr = static_cast<long>(G.size()) - 1;
-    for (long j = 0; j <= nr; ++j) {
-      const double x = j * DLAM;
-      up = seek(up, w + x);
-      down = seek(down, w - x);
-      s += G[j] * (at(up, w + x) + at(down, w - x));
+  double convolved(double w, const std::vector<double>& G, double DLAM, Cursors& c) const {
+    const std::size_t nodes = G.size();
+    if (c.up.size() != nodes) {
+      c.up.assign(nodes, 0);
+      c.down.assign(nodes, 0);
+    }
+    // After a small step each cursor follows its own abscissa, so that the
+    // nodes do not wait on each other; after a large one it starts from its
+    // neighbour's.
+    const bool own = std::abs(w - c.w) < DLAM;
+    const double reach = static_cast<double>(nodes - 1) * DLAM;
+    const bool inside = w - reach > W[0] && w + reach < W[n - 1];
+    c.w = w;
+    if (own) return inside ? sum<true, true>(w, G, DLAM, c) : sum<true, false>(w, G, DLAM, c);
+    return inside ? sum<false, true>(w, G, DLAM, c) : sum<false, false>(w, G, DLAM, c);
+  }
+
+ private:
+  template <bool Own, bool Inside>
+  double sum(double w, const std::vector<double>& G, double DLAM, Cursors& c) const {
+    long u = c.up[0];
+    double s = G[0] * 2.0 * at(u, w);
+    long d = c.down[0] = c.up[0] = u;
+    for (std::size_t j = 1; j < G.size(); ++j) {
+      const double x = static_cast<double>(j) * DLAM;
+      if constexpr (Own) {
+        u = c.up[j];
+        d = c.down[j];
+      }
+      const double fu = Inside ? inside_at(u, w + x) : at(u, w + x);
+      const double fd = Inside ? inside_at(d, w - x) : at(d, w - x);
+      c.up[j] = u;
+      c.down[j] = d;
+      s += G[j] * (fu + fd);
     }
     return s;
   }
 
+ public:
   std::span<const double> W, F;
   long n;
 };
@@ -114,14 +161,15 @@ void kerlunes(int MODE, std::span<const double> FIN, std::span<double> FOUT, std
   }
   for (; k >= 1 && wout(k) >= wn - XLMAX1; --k) INTR1 = k;
 
-  long centre = 0;
-  for (k = IEND0 + 1; k <= INTR0; ++k) fout(k) = table.convolved(wout(k), G, DLAM, centre);
+  Table::Cursors cursors;
+  auto convolve_at = [&](long k) { fout(k) = table.convolved(wout(k), G, DLAM, cursors); };
+  for (k = IEND0 + 1; k <= INTR0; ++k) convolve_at(k);
 
   // Start of the middle run; the first point too when no earlier zone took it.
   const long first = (IEND0 == 0 && INTR0 == 0) ? 1 : std::max(INTR0, 1L) + 1;
   for (k = first; k <= INTR1 - 1; ++k) {
     if (scheduled(k)) build(wout(k));
-    fout(k) = table.convolved(wout(k), G, DLAM, centre);
+    convolve_at(k);
   }
 
   // Upper end zone, downwards.  When it is empty and the last point lies
@@ -135,8 +183,7 @@ void kerlunes(int MODE, std::span<const double> FIN, std::span<double> FOUT, std
   }
   if (top > 0) {
     if (MODE == 1 && range > 10.0) build(wout(NOUT));
-    centre = NIN;
-    for (k = top; k >= bottom; --k) fout(k) = table.convolved(wout(k), G, DLAM, centre);
+    for (k = top; k >= bottom; --k) convolve_at(k);
   }
 }
 
