@@ -184,7 +184,7 @@ TEST(Kerlunes, CursorLookupsAgreeWithBisectionOnAnIrregularGrid) {
     int mode, nr;
     double v, fwhm;
   };
-  ASSERT_LT(win.back() - win.front(), 10.0);  // one kernel for the whole grid
+  ASSERT_LT(win.back() - win.front(), 10.0);                     // one kernel for the whole grid
   const double lo = win.front() + 1e-4, hi = win.back() - 1e-4;  // all points convolved
   for (const Case c : {Case{2, 40, 0.0, 0.3}, Case{1, 60, 25.0, 0.0}}) {
     for (const auto& wout : {grid(lo, hi, 0.0007), grid(lo, hi, 0.37), grid(lo + 0.5, lo + 0.5, 1.0)}) {

@@ -22,7 +22,7 @@ bool read_point(int unit, long record, double& w, double& f) {
   const int status = io::read_list_stat(unit, w, f);
   if (status < 0) return false;
   if (status > 0 || !std::isfinite(w) || !std::isfinite(f)) {
-    stop_run("unreadable record " + std::to_string(record) + " in file " + io::file_name(unit));
+    stop_run(" unreadable record " + std::to_string(record) + " in file " + io::file_name(unit));
   }
   return true;
 }
@@ -41,7 +41,7 @@ void read_parameters(Params& p) {
   io::read_list(5, p.FWHM, p.STEPI, p.VMAC);
   io::read_list(5, p.ALAM0, p.ALAM1, p.IREL);
   for (double x : {p.VROT, p.CHARD, p.STEPR, p.FWHM, p.STEPI, p.VMAC, p.ALAM0, p.ALAM1}) {
-    if (!std::isfinite(x)) stop_run("input parameter not a finite number");
+    if (!std::isfinite(x)) stop_run(" input parameter not a finite number");
   }
 }
 
@@ -82,11 +82,11 @@ Spectrum read_spectrum(int unit, double ALAM0, double ALAM1, long limit) {
     if (w < ALAM0) continue;
     if (w > ALAM1) break;
     if (s.size() > 0 && w < s.WLAM.back()) {
-      stop_run("spectrum wavelengths decrease at record " + std::to_string(record) + " of file " +
+      stop_run(" spectrum wavelengths decrease at record " + std::to_string(record) + " of file " +
                io::file_name(unit));
     }
     if (s.size() == limit) {
-      stop_run("more than " + std::to_string(limit) +
+      stop_run(" more than " + std::to_string(limit) +
                " spectrum points between lambda initial and lambda final");
     }
     s.WLAM.push_back(w);
@@ -103,7 +103,7 @@ Spectrum read_continuum(int unit, double ALAM0, double ALAM1, long limit) {
     if (w > ALAM1 + 10.0) break;
     if (s.size() > 0 && w <= s.WLAM.back()) continue;
     if (s.size() == limit) {
-      stop_run("more than " + std::to_string(limit) + " continuum points in the range");
+      stop_run(" more than " + std::to_string(limit) + " continuum points in the range");
     }
     s.WLAM.push_back(w);
     s.FLAM.push_back(f);
@@ -129,7 +129,7 @@ void normalise(Spectrum& spec, const Spectrum& con) {
   if (con.size() > 1) interp(con.WLAM, con.FLAM, spec.WLAM, FCN);
   for (std::size_t i = 0; i < FCN.size(); ++i) {
     if (!(FCN[i] > 0.0)) {
-      stop_run("continuum not positive at wavelength " + std::to_string(spec.WLAM[i]));
+      stop_run(" continuum not positive at wavelength " + std::to_string(spec.WLAM[i]));
     }
     spec.FLAM[i] /= FCN[i];
   }
@@ -138,7 +138,7 @@ void normalise(Spectrum& spec, const Spectrum& con) {
 std::vector<double> equidistant_grid(double ALAM0, double ALAM1, double STEP, const char* what) {
   const double n = std::floor((ALAM1 - ALAM0) / STEP + 1.0);
   if (!(n <= static_cast<double>(MLAM))) {
-    stop_run(std::string(what) + " grid of more than " + std::to_string(MLAM) + " points");
+    stop_run(std::string(" ") + what + " grid of more than " + std::to_string(MLAM) + " points");
   }
   std::vector<double> grid(static_cast<std::size_t>(std::max(n, 1.0)));
   for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = ALAM0 + static_cast<double>(i) * STEP;
@@ -151,7 +151,7 @@ Spectrum convolve(const Params& p, Spectrum spec) {
   Spectrum rot;
   if (p.VROT > 0.0) {
     SLAM = 0.5 * (spec.WLAM.back() + spec.WLAM.front());
-    const int NROT = kernel_points(p.VROT * SLAM / 300000.0 / p.CHARD, "nrot too large");
+    const int NROT = kernel_points(p.VROT * SLAM / 300000.0 / p.CHARD, " nrot too large");
     rot.WLAM = p.STEPR > 0.0 ? equidistant_grid(p.ALAM0, p.ALAM1, p.STEPR, "rotation") : spec.WLAM;
     rot.FLAM.resize(rot.WLAM.size());
     kerlunes(1, spec.FLAM, rot.FLAM, spec.WLAM, rot.WLAM, NROT, p.VROT, 0.0);
@@ -168,7 +168,7 @@ Spectrum convolve(const Params& p, Spectrum spec) {
   if (!(p.FWHM > 0.0)) return rot;
   double n = 6.0 * p.FWHM / p.CHARD;
   if (p.VROT > 0.0) n = std::min(n, 1.8e6 * p.FWHM / p.VROT / SLAM);
-  const int NINS = kernel_points(n, "nins too large");
+  const int NINS = kernel_points(n, " nins too large");
   Spectrum out;
   out.WLAM = p.STEPI > 0.0 ? equidistant_grid(p.ALAM0, p.ALAM1, p.STEPI, "instrumental") : rot.WLAM;
   out.FLAM.resize(out.WLAM.size());
@@ -187,8 +187,8 @@ void run() {
 
   Spectrum spec = read_spectrum(UNIT_SPECTRUM, p.ALAM0, p.ALAM1);
   const Spectrum con = read_continuum(UNIT_CONTINUUM, p.ALAM0, p.ALAM1);
-  if (spec.size() == 0) stop_run("no spectrum point between lambda initial and lambda final");
-  if (p.IREL >= 1 && con.size() == 0) stop_run("no continuum point in the range");
+  if (spec.size() == 0) stop_run(" no spectrum point between lambda initial and lambda final");
+  if (p.IREL >= 1 && con.size() == 0) stop_run(" no continuum point in the range");
   if (p.IREL == 1) normalise(spec, con);
 
   const Spectrum out = convolve(p, std::move(spec));

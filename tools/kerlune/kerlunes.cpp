@@ -19,6 +19,32 @@ class Table {
  public:
   Table(std::span<const double> w, std::span<const double> f) : W(w), F(f), n(static_cast<long>(w.size())) {}
 
+  // Cursors of the abscissae w + x_j (up) and w - x_j (down) and the output
+  // wavelength they were placed for.
+  struct Cursors {
+    std::vector<long> up, down;
+    double w = std::numeric_limits<double>::quiet_NaN();
+  };
+
+  // Kernel sum at w: sum_j G(j) (flux(w + x_j) + flux(w - x_j)), x_j = (j-1) DLAM.
+  double convolved(double w, const std::vector<double>& G, double DLAM, Cursors& c) const {
+    const std::size_t nodes = G.size();
+    if (c.up.size() != nodes) {
+      c.up.assign(nodes, 0);
+      c.down.assign(nodes, 0);
+    }
+    // After a small step each cursor follows its own abscissa, so that the
+    // nodes do not wait on each other; after a large one it starts from its
+    // neighbour's.
+    const bool own = std::abs(w - c.w) < DLAM;
+    const double reach = static_cast<double>(nodes - 1) * DLAM;
+    const bool inside = w - reach > W[0] && w + reach < W[n - 1];
+    c.w = w;
+    if (own) return inside ? sum<true, true>(w, G, DLAM, c) : sum<true, false>(w, G, DLAM, c);
+    return inside ? sum<false, true>(w, G, DLAM, c) : sum<false, false>(w, G, DLAM, c);
+  }
+
+ private:
   // First index p with W[p] >= t (n when there is none), starting from p.
   long seek(long p, double t) const {
     while (p < n && W[p] < t) ++p;
@@ -47,32 +73,6 @@ class Table {
     return between(p, t);
   }
 
-  // Cursors of the abscissae w + x_j (up) and w - x_j (down) and the output
-  // wavelength they were placed for.
-  struct Cursors {
-    std::vector<long> up, down;
-    double w = std::numeric_limits<double>::quiet_NaN();
-  };
-
-  // Kernel sum at w: sum_j G(j) (flux(w + x_j) + flux(w - x_j)), x_j = (j-1) DLAM.
-  double convolved(double w, const std::vector<double>& G, double DLAM, Cursors& c) const {
-    const std::size_t nodes = G.size();
-    if (c.up.size() != nodes) {
-      c.up.assign(nodes, 0);
-      c.down.assign(nodes, 0);
-    }
-    // After a small step each cursor follows its own abscissa, so that the
-    // nodes do not wait on each other; after a large one it starts from its
-    // neighbour's.
-    const bool own = std::abs(w - c.w) < DLAM;
-    const double reach = static_cast<double>(nodes - 1) * DLAM;
-    const bool inside = w - reach > W[0] && w + reach < W[n - 1];
-    c.w = w;
-    if (own) return inside ? sum<true, true>(w, G, DLAM, c) : sum<true, false>(w, G, DLAM, c);
-    return inside ? sum<false, true>(w, G, DLAM, c) : sum<false, false>(w, G, DLAM, c);
-  }
-
- private:
   template <bool Own, bool Inside>
   double sum(double w, const std::vector<double>& G, double DLAM, Cursors& c) const {
     long u = c.up[0];
@@ -84,8 +84,14 @@ class Table {
         u = c.up[j];
         d = c.down[j];
       }
-      const double fu = Inside ? inside_at(u, w + x) : at(u, w + x);
-      const double fd = Inside ? inside_at(d, w - x) : at(d, w - x);
+      double fu, fd;
+      if constexpr (Inside) {
+        fu = inside_at(u, w + x);
+        fd = inside_at(d, w - x);
+      } else {
+        fu = at(u, w + x);
+        fd = at(d, w - x);
+      }
       c.up[j] = u;
       c.down[j] = d;
       s += G[j] * (fu + fd);
@@ -93,7 +99,6 @@ class Table {
     return s;
   }
 
- public:
   std::span<const double> W, F;
   long n;
 };
@@ -162,7 +167,7 @@ void kerlunes(int MODE, std::span<const double> FIN, std::span<double> FOUT, std
   for (; k >= 1 && wout(k) >= wn - XLMAX1; --k) INTR1 = k;
 
   Table::Cursors cursors;
-  auto convolve_at = [&](long k) { fout(k) = table.convolved(wout(k), G, DLAM, cursors); };
+  auto convolve_at = [&](long i) { fout(i) = table.convolved(wout(i), G, DLAM, cursors); };
   for (k = IEND0 + 1; k <= INTR0; ++k) convolve_at(k);
 
   // Start of the middle run; the first point too when no earlier zone took it.
