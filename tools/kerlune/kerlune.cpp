@@ -192,8 +192,9 @@ void run() {
   if (p.IREL == 1) normalise(spec, con);
 
   const Spectrum out = convolve(p, std::move(spec));
-  for (long i = 0; i < out.size(); ++i)
+  for (long i = 0; i < out.size(); ++i) {
     io::write_fmt(UNIT_OUTPUT, "(f10.3,1pe10.3)", out.WLAM[i], out.FLAM[i]);
+  }
 }
 
 }  // namespace korvane::kerlune
