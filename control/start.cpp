@@ -43,8 +43,7 @@ void start() {
   int mode = 0;
   if (!read_ends(1, mode, basicm.IDSTD, iprntr.IPRNTR) &&
       !read_ends(2, intkey.INMOD, intkey.INTRPL, intkey.ICHANG, intkey.IABCHG)) {
-    (void)io::read_list_stat(55, opcpar.IOPHLI, quasun.NUNALP, quasun.NUNBET, quasun.NUNGAM,
-                             quasun.NUNBAL);
+    (void)io::read_list_stat(55, opcpar.IOPHLI, quasun.NUNALP, quasun.NUNBET, quasun.NUNGAM, quasun.NUNBAL);
   }
 
   // Run mode: values below -90 select the wind mode, values above 5 (after
@@ -73,8 +72,8 @@ void start() {
   // Record 4: the depth scale, wanted only when the keyword INTRPL asks for it.
   if (intkey.INMOD > 0 && intkey.INTRPL > 0) {
     if (basnum.ND < 1 || basnum.ND > MDEP) {
-      stop_run(" start: ND = " + std::to_string(basnum.ND) + " depth points for the depth scale, outside 1.." +
-               std::to_string(MDEP));
+      stop_run(" start: ND = " + std::to_string(basnum.ND) +
+               " depth points for the depth scale, outside 1.." + std::to_string(MDEP));
     }
     io::read_list(55, modelp.CMASS.slice(1, basnum.ND));
   }

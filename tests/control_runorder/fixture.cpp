@@ -62,9 +62,7 @@ void RunFixture::TearDown() {
   std::filesystem::remove_all(dir_);
 }
 
-void RunFixture::write_file(const std::string& name, const std::string& text) {
-  std::ofstream(name) << text;
-}
+void RunFixture::write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
 std::vector<std::string> RunFixture::lines(const std::string& name) {
   io::flush_all();

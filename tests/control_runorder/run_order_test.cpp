@@ -57,13 +57,19 @@ const Case cases[] = {
      "initia getlal inpmod inibl0 inimod tint inilin"
      " resolv rtecd outpri idtab resolv rtecd outpri idtab",
      2},
-    {"Kurucz model, print level 0: no identification table", "0 0 0\n0 0 0 0\n", {},
-     "initia getlal inkur inibl0 inimod tint inilin resolv rtecd outpri", 1},
+    {"Kurucz model, print level 0: no identification table",
+     "0 0 0\n0 0 0 0\n",
+     {},
+     "initia getlal inkur inibl0 inimod tint inilin resolv rtecd outpri",
+     1},
     {"no model, and IRTOPT > 10 alone chooses rte", "0 0 0\n-1 0 0 0\n",
      [] { script.act["inibl0"] = [] { basicm.IRTOPT = 11; }; },
      "initia getlal inibl0 inimod tint inilin resolv rte outpri", 1},
-    {"INMOD 2 alone chooses rte", "0 0 0\n2 0 0 0\n", {},
-     "initia getlal inpmod inibl0 inimod tint inilin resolv rte outpri", 1},
+    {"INMOD 2 alone chooses rte",
+     "0 0 0\n2 0 0 0\n",
+     {},
+     "initia getlal inpmod inibl0 inimod tint inilin resolv rte outpri",
+     1},
     {"run mode -4: grid loop with MODRUN 2, no line list", "-4 0 1\n1 0 0 0\n",
      [] {
        keywords([] { molflg.IFMOL = 1; });
@@ -77,10 +83,16 @@ const Case cases[] = {
     {"single depth (MODINI -1): resolv only", "-1 0 1\n1 0 0 0\n",
      [] { sets([](int n) { n < 3 ? more_sets() : last_set(); }); },
      "initia getlal inpmod inibl0 inimod tint inilin resolv resolv resolv", 3},
-    {"single point at print level 2: resolv and the tables", "-2 0 2\n1 0 0 0\n", {},
-     "initia getlal inpmod inibl0 inimod tint inilin resolv idtab", 1},
-    {"run mode 7 with molecules: no tables, no line list", "17 0 3\n0 0 0 0\n", {},
-     "initia getlal inkur inibl0 inimod tint molini resolv rtecd outpri", 1},
+    {"single point at print level 2: resolv and the tables",
+     "-2 0 2\n1 0 0 0\n",
+     {},
+     "initia getlal inpmod inibl0 inimod tint inilin resolv idtab",
+     1},
+    {"run mode 7 with molecules: no tables, no line list",
+     "17 0 3\n0 0 0 0\n",
+     {},
+     "initia getlal inkur inibl0 inimod tint molini resolv rtecd outpri",
+     1},
     {"wind mode: resolw and outpri for every run mode", "-99 0 2\n0 0 0 0\n",
      [] { sets([](int n) { n < 2 ? more_sets() : last_set(); }); },
      "initia getlal inkur inibl0 inimod tint inilin resolw outpri idtab resolw outpri idtab", 2},
@@ -116,12 +128,9 @@ const Case cases[] = {
        });
      },
      "initia getlal inpmod change inpbf inibl0 inimod tint inilin resolv rtecd outpri", 1},
-    {"an atomic and a molecular portion end in one set: molecular reload first",
-     "10 0 0\n1 0 0 0\n",
+    {"an atomic and a molecular portion end in one set: molecular reload first", "10 0 0\n1 0 0 0\n",
      [] {
-       script.act["inilin"] = [] {
-         nxtini.NXTLIN = script.count["inilin"] == 1 ? 1 : 0;
-       };
+       script.act["inilin"] = [] { nxtini.NXTLIN = script.count["inilin"] == 1 ? 1 : 0; };
        script.inmoli = [](int l) { mlinre.NXTMOL(l) = script.count["inmoli(1)"] == 1 ? 1 : 0; };
        sets([](int n) {
          if (n == 1 || n == 4) more_sets();
@@ -190,8 +199,8 @@ TEST_P(RunOrder, CallsInTheFixedOrder) {
   // The final timing line carries ISETNO of the last pass.
   const auto timing_log = lines("fort.69");
   ASSERT_EQ(timing_log.size(), 1u);
-  EXPECT_EQ(timing_log[0].substr(0, 6), std::string(6 - std::to_string(c.final_setno).size(), ' ') +
-                                            std::to_string(c.final_setno));
+  EXPECT_EQ(timing_log[0].substr(0, 6),
+            std::string(6 - std::to_string(c.final_setno).size(), ' ') + std::to_string(c.final_setno));
   EXPECT_EQ(timing_log[0].substr(30), " FINAL");
   // Units 12 and 14 were connected at the start and stay so.
   EXPECT_TRUE(io::is_connected(12));

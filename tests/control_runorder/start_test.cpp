@@ -1,5 +1,7 @@
 // The start records of the control file and the decoding of the run mode,
 // with recording doubles for the main input (initia) and the satellite tables.
+#include "control/start.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
-#include "control/start.hpp"
 #include "doubles.hpp"
 #include "fixture.hpp"
 #include "linelist/records.hpp"
@@ -23,9 +24,9 @@ TEST_F(Start, DecodesTheRunMode) {
     int v;
     int modrun, ispher, ifmol, nmlist;
   } cases[] = {
-      {1, 1, 0, 0, 0},     {11, 1, 0, 1, 1},  {-101, 1, 1, 0, 0}, {-111, 1, 1, 1, 1},
-      {17, 7, 0, 1, 1},    {7, -3, 0, 1, 1},  {-100, 0, 1, 0, 0}, {-90, -90, 0, 0, 0},
-      {5, 5, 0, 0, 0},     {-91, -9, 1, 0, 0}, {0, 0, 0, 0, 0},
+      {1, 1, 0, 0, 0},  {11, 1, 0, 1, 1},   {-101, 1, 1, 0, 0}, {-111, 1, 1, 1, 1},
+      {17, 7, 0, 1, 1}, {7, -3, 0, 1, 1},   {-100, 0, 1, 0, 0}, {-90, -90, 0, 0, 0},
+      {5, 5, 0, 0, 0},  {-91, -9, 1, 0, 0}, {0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("V = " + std::to_string(c.v));
