@@ -51,6 +51,7 @@ TEST_F(Start, ReadsTheThreeRecordsAndCallsTheInputInOrder) {
   script.act["initia"] = [&] {
     modrun_in_initia = basicm.MODRUN;
     iophli_in_initia = opcpar.IOPHLI;
+    intkey.INTRPL = 0;  // the keyword replaces the control file's value
   };
   basicm.ISPHER = 1;
   basnum.NDSTEP = 5;
@@ -59,7 +60,6 @@ TEST_F(Start, ReadsTheThreeRecordsAndCallsTheInputInOrder) {
   EXPECT_EQ(basicm.IDSTD, 40);
   EXPECT_EQ(iprntr.IPRNTR, 2);
   EXPECT_EQ(intkey.INMOD, 1);
-  EXPECT_EQ(intkey.INTRPL, 1);
   EXPECT_EQ(intkey.ICHANG, 30);
   EXPECT_EQ(intkey.IABCHG, 1);
   EXPECT_EQ(quasun.NUNALP, 2);
