@@ -19,11 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Result {
   int status = -1;
   std::vector<std::string> out;              // lines of standard output
+  std::vector<std::string> err;              // lines of standard error
   std::optional<std::vector<uint8_t>> list;  // bytes of fort.12, when it exists
-  fs::path dir;
 };
 
 class Tabrook : public ::testing::Test {
@@ -40,22 +40,19 @@ class Tabrook : public ::testing::Test {
   }
 
   // Runs tabrook with the given lines as standard input.
-  Run run(const std::vector<std::string>& input) {
+  Result run(const std::vector<std::string>& input) {
     korvane::io::open(kUnit, (dir / "input.txt").string(), "REPLACE");
     for (const auto& line : input) korvane::io::write_line(kUnit, line);
     korvane::io::close(kUnit);
 
     const std::string cmd =
-        "cd '" + dir.string() + "' && '" KORVANE_BIN_DIR "/tabrook' < input.txt > output.txt";
+        "cd '" + dir.string() + "' && '" KORVANE_BIN_DIR "/tabrook' < input.txt > output.txt 2> error.txt";
     const int rc = std::system(cmd.c_str());
-    Run r;
-    r.dir = dir;
+    Result r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 
-    korvane::io::open(kUnit, (dir / "output.txt").string(), "OLD");
-    std::string line;
-    while (korvane::io::read_line_stat(kUnit, line) == 0) r.out.push_back(line);
-    korvane::io::close(kUnit);
+    r.out = lines_of(dir / "output.txt");
+    r.err = lines_of(dir / "error.txt");
 
     // The list's bytes are read directly, independently of the layer that wrote them.
     if (fs::exists(dir / "fort.12")) {
@@ -63,6 +60,15 @@ class Tabrook : public ::testing::Test {
       r.list.emplace(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     return r;
+  }
+
+  static std::vector<std::string> lines_of(const fs::path& file) {
+    std::vector<std::string> lines;
+    korvane::io::open(kUnit, file.string(), "OLD");
+    std::string line;
+    while (korvane::io::read_line_stat(kUnit, line) == 0) lines.push_back(line);
+    korvane::io::close(kUnit);
+    return lines;
   }
 
   static constexpr int kUnit = 40;
@@ -142,8 +148,9 @@ TEST_F(Tabrook, EveryLayoutGivesItsReportAndRecordSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     fs::remove(dir / "fort.12");
-    const Run r = run({c.first, c.second});
+    const Result r = run({c.first, c.second});
     EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.empty());
     ASSERT_EQ(r.out.size(), 3u);
     EXPECT_EQ(r.out[0], echo_line(c.first));
     EXPECT_EQ(r.out[1], layout_line(c.npr, c.npi));
@@ -155,7 +162,7 @@ TEST_F(Tabrook, EveryLayoutGivesItsReportAndRecordSize) {
 }
 
 TEST_F(Tabrook, NineRealLayoutKeepsTheFirstNineValues) {
-  const Run r = run({"500.1234 26.01 -1.50 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0."});
+  const Result r = run({"500.1234 26.01 -1.50 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0."});
   ASSERT_TRUE(r.list.has_value());
   const auto recs = records(*r.list);
   ASSERT_EQ(recs.size(), 1u);
@@ -165,7 +172,7 @@ TEST_F(Tabrook, NineRealLayoutKeepsTheFirstNineValues) {
 }
 
 TEST_F(Tabrook, RecordBytesFollowTheLayout) {
-  const Run r = run({"1.0 2.0 -1.0 0.5 0 0 0 0 0 -2.5 1 -2 3 256 0 0 2147483647"});
+  const Result r = run({"1.0 2.0 -1.0 0.5 0 0 0 0 0 -2.5 1 -2 3 256 0 0 2147483647"});
   ASSERT_EQ(r.status, 0);
   ASSERT_TRUE(r.list.has_value());
   const std::vector<uint8_t>& b = *r.list;
@@ -191,7 +198,7 @@ TEST_F(Tabrook, RecordBytesFollowTheLayout) {
 }
 
 TEST_F(Tabrook, TooFewNumbersStopsWithoutAList) {
-  const Run r = run({"400.1 106.0 -2.0", "1 2 3 4"});
+  const Result r = run({"400.1 106.0 -2.0", "1 2 3 4"});
   EXPECT_NE(r.status, 0);
   ASSERT_GE(r.out.size(), 2u);
   EXPECT_EQ(r.out[0], echo_line("400.1 106.0 -2.0"));
@@ -201,10 +208,10 @@ TEST_F(Tabrook, TooFewNumbersStopsWithoutAList) {
 }
 
 TEST_F(Tabrook, EmptyInputFailsWithAMessage) {
-  const Run r = run({});
+  const Result r = run({});
   EXPECT_NE(r.status, 0);
-  ASSERT_FALSE(r.out.empty());
-  EXPECT_FALSE(r.out.back().empty());
+  ASSERT_EQ(r.err.size(), 1u);
+  EXPECT_NE(r.err[0].find("end of file"), std::string::npos) << r.err[0];
   EXPECT_FALSE(r.list.has_value());
 }
 
@@ -226,7 +233,7 @@ TEST_F(Tabrook, ValuesPastColumn102AreNotSeenByTheDetection) {
     later += field;
   }
   ASSERT_EQ(first.size(), 136u);
-  const Run r = run({first, later});
+  const Result r = run({first, later});
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.out.size(), 3u);
   EXPECT_EQ(r.out[0], echo_line(first));
@@ -241,9 +248,9 @@ TEST_F(Tabrook, ValuesPastColumn102AreNotSeenByTheDetection) {
 }
 
 TEST_F(Tabrook, UnreadableLaterLineIsSkippedAndNotCounted) {
-  const Run r = run({kBasic, "502.0 26.01 FeII 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0",
-                     "503.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0.5",
-                     "504.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0"});
+  const Result r = run({kBasic, "502.0 26.01 FeII 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0",
+                        "503.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0.5",
+                        "504.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0"});
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.out.size(), 3u);
   EXPECT_EQ(r.out[2], count_line(2));
@@ -255,7 +262,7 @@ TEST_F(Tabrook, UnreadableLaterLineIsSkippedAndNotCounted) {
 }
 
 TEST_F(Tabrook, ShortLaterLineContinuesOnTheNext) {
-  const Run r = run({"400.1 106.0 -2.0 1000.0", "401.5 106.0", "-3.0 1200.0", "402.5 106.0 -4.0 1300.0"});
+  const Result r = run({"400.1 106.0 -2.0 1000.0", "401.5 106.0", "-3.0 1200.0", "402.5 106.0 -4.0 1300.0"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.back(), count_line(3));
   ASSERT_TRUE(r.list.has_value());
@@ -267,7 +274,7 @@ TEST_F(Tabrook, ShortLaterLineContinuesOnTheNext) {
 }
 
 TEST_F(Tabrook, OneLineInputGivesOneRecord) {
-  const Run r = run({kQuantum});
+  const Result r = run({kQuantum});
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.out.size(), 3u);
   EXPECT_EQ(r.out[2], count_line(1));
@@ -281,11 +288,11 @@ TEST_F(Tabrook, OneLineInputGivesOneRecord) {
 TEST_F(Tabrook, ExistingListIsReplacedFromItsStart) {
   const std::vector<std::string> three = {kBasic, kBasic, kBasic};
   ASSERT_EQ(run(three).list->size(), 3 * 92u);
-  const Run r = run({kQuantum});
+  const Result r = run({kQuantum});
   ASSERT_TRUE(r.list.has_value());
   EXPECT_EQ(r.list->size(), 116u);
   // A failed run leaves the list of the earlier run alone.
-  const Run bad = run({"1 2"});
+  const Result bad = run({"1 2"});
   EXPECT_NE(bad.status, 0);
   ASSERT_TRUE(bad.list.has_value());
   EXPECT_EQ(bad.list->size(), 116u);

@@ -56,8 +56,8 @@ void tabrook(int input) {
 
   LineRecord rec;
   if (!detect_layout(first.view(), rec)) {
-    io::write_list(kStdout, "no applicable format of the line list detected");
-    throw Stop{"", 1};
+    // A stop with the message as a list-directed line (one leading blank).
+    stop_run(io::write_list_text("no applicable format of the line list detected"));
   }
   io::write_fmt(kStdout, "('number of parameters in the list; real,int:',2i4)", rec.NPR, rec.NPI);
 
