@@ -123,6 +123,24 @@ int32_t int_at(const std::vector<uint8_t>& payload, int npr, int k) {
   return int32_t(bits);
 }
 
+// The records of a run that should have ended normally with n lines, after
+// checking its exit status and final report line.
+std::vector<std::vector<uint8_t>> converted(const Result& r, int n) {
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.err.empty());
+  EXPECT_EQ(r.out.size(), 3u);
+  if (!r.out.empty()) {
+    EXPECT_EQ(r.out.back(), count_line(n));
+  }
+  if (!r.list) {
+    ADD_FAILURE() << "no fort.12";
+    return {};
+  }
+  auto recs = records(*r.list);
+  EXPECT_EQ(recs.size(), std::size_t(n));
+  return recs;
+}
+
 const std::string kQuantum = "500.1234 26.01 -1.50 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0 1 2 3 1 2 3";
 const std::string kBasic = "500.1234 26.01 -1.50 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 1";
 
@@ -162,9 +180,7 @@ TEST_F(Tabrook, EveryLayoutGivesItsReportAndRecordSize) {
 }
 
 TEST_F(Tabrook, NineRealLayoutKeepsTheFirstNineValues) {
-  const Result r = run({"500.1234 26.01 -1.50 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0."});
-  ASSERT_TRUE(r.list.has_value());
-  const auto recs = records(*r.list);
+  const auto recs = converted(run({"500.1234 26.01 -1.50 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0."}), 1);
   ASSERT_EQ(recs.size(), 1u);
   ASSERT_EQ(recs[0].size(), 72u);
   const double expect[9] = {500.1234, 26.01, -1.5, 0.0, 2.0, 20000.0, 3.0, 8.1, -5.5};
@@ -234,39 +250,28 @@ TEST_F(Tabrook, ValuesPastColumn102AreNotSeenByTheDetection) {
   }
   ASSERT_EQ(first.size(), 136u);
   const Result r = run({first, later});
-  ASSERT_EQ(r.status, 0);
-  ASSERT_EQ(r.out.size(), 3u);
+  const auto recs = converted(r, 2);
+  ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(r.out[0], echo_line(first));
   EXPECT_EQ(r.out[1], layout_line(10, 1));
-  EXPECT_EQ(r.out[2], count_line(2));
-  ASSERT_TRUE(r.list.has_value());
-  const auto recs = records(*r.list);
-  ASSERT_EQ(recs.size(), 2u);
   ASSERT_EQ(recs[1].size(), 84u);
   EXPECT_EQ(real_at(recs[1], 9), 10.25);
   EXPECT_EQ(int_at(recs[1], 10, 0), 10);
 }
 
 TEST_F(Tabrook, UnreadableLaterLineIsSkippedAndNotCounted) {
-  const Result r = run({kBasic, "502.0 26.01 FeII 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0",
-                        "503.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0.5",
-                        "504.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0"});
-  ASSERT_EQ(r.status, 0);
-  ASSERT_EQ(r.out.size(), 3u);
-  EXPECT_EQ(r.out[2], count_line(2));
-  ASSERT_TRUE(r.list.has_value());
-  const auto recs = records(*r.list);
+  const auto recs = converted(run({kBasic, "502.0 26.01 FeII 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0",
+                                   "503.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0.5",
+                                   "504.0 26.01 -1.5 0.0 2.0 20000.0 3.0 8.1 -5.5 -7.2 0"}),
+                              2);
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(real_at(recs[0], 0), 500.1234);
   EXPECT_EQ(real_at(recs[1], 0), 504.0);
 }
 
 TEST_F(Tabrook, ShortLaterLineContinuesOnTheNext) {
-  const Result r = run({"400.1 106.0 -2.0 1000.0", "401.5 106.0", "-3.0 1200.0", "402.5 106.0 -4.0 1300.0"});
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.back(), count_line(3));
-  ASSERT_TRUE(r.list.has_value());
-  const auto recs = records(*r.list);
+  const auto recs =
+      converted(run({"400.1 106.0 -2.0 1000.0", "401.5 106.0", "-3.0 1200.0", "402.5 106.0 -4.0 1300.0"}), 3);
   ASSERT_EQ(recs.size(), 3u);
   EXPECT_EQ(real_at(recs[1], 0), 401.5);
   EXPECT_EQ(real_at(recs[1], 3), 1200.0);
@@ -274,12 +279,7 @@ TEST_F(Tabrook, ShortLaterLineContinuesOnTheNext) {
 }
 
 TEST_F(Tabrook, OneLineInputGivesOneRecord) {
-  const Result r = run({kQuantum});
-  ASSERT_EQ(r.status, 0);
-  ASSERT_EQ(r.out.size(), 3u);
-  EXPECT_EQ(r.out[2], count_line(1));
-  ASSERT_TRUE(r.list.has_value());
-  const auto recs = records(*r.list);
+  const auto recs = converted(run({kQuantum}), 1);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(real_at(recs[0], 0), 500.1234);
   EXPECT_EQ(int_at(recs[0], 10, 6), 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Case {
   int npr;  // 0: no layout fits
   int npi;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 
 class DetectLayout : public ::testing::TestWithParam<Case> {};
 
@@ -48,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"400.1 106.0 -2.0 1000.0 5.0 2000.0", 4, 0}, Case{"400.1 106.0 -2.0 1000.0 5.0", 4, 0},
         Case{"400.1 106.0 -2.0 1000.0", 4, 0},
         // Too few numbers, or a word among the first four: nothing fits.
-        Case{"400.1 106.0 -2.0", 0, 0}, Case{"400.1 106.0 FeI 1000.0 5.0 2000.0 6.0", 0, 0}, Case{"", 0, 0}));
+        Case{"400.1 106.0 -2.0", 0, 0}, Case{"400.1 106.0 FeI 1000.0 5.0 2000.0 6.0", 0, 0}, Case{"", 0, 0}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      return "Line" + std::to_string(info.index) + "_Reals" + std::to_string(info.param.npr) + "_Ints" +
+             std::to_string(info.param.npi);
+    });
 
 TEST(DetectLayout, KeepsTheValuesOfTheSuccessfulRead) {
   LineRecord rec;
