@@ -1,0 +1,10 @@
+// Routines of this subsystem that this build does not contain yet: each
+// stops the run with "<name>: not available in this build".
+#include "common/stop.hpp"
+#include "synthesis/transfer.hpp"
+
+namespace korvane {
+
+void rte() { not_available("rte"); }
+
+}  // namespace korvane
