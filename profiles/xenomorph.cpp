@@ -21,6 +21,7 @@ namespace {
 constexpr int kBlue = 23;
 constexpr int kRed = 24;
 constexpr const char* kWho = "xenini";
+constexpr const char* kBlueFile = "xenomorph.blue.dat";
 
 int lines_read = 0;  // lines of the tables read by the last xenini
 
@@ -71,7 +72,7 @@ int read_blue() {
 void read_red(int nblue) {
   const auto mismatch = [nblue](int nred) {
     quit(std::string(kWho) + ": " + io::file_name(kRed) + " lists " + (nred > nblue ? "more" : "fewer") +
-         " lines than the " + std::to_string(nblue) + " of " + io::file_name(kBlue));
+         " lines than the " + std::to_string(nblue) + " of " + kBlueFile);
   };
   const int ntab = pt::read_count(kRed);
   int L = 0;
@@ -98,7 +99,7 @@ void xenini() {
   lines_read = 0;
   if (xenprf.IHXENB < 1) return;
   xenprf.IHXENB = kBlue;
-  io::open(kBlue, "xenomorph.blue.dat", "OLD");
+  io::open(kBlue, kBlueFile, "OLD");
   io::open(kRed, "xenomorph.red.dat", "OLD");
   io::write_fmt(6, "(' -----------'/' reading XENOMORPH tables; ihxen =',2i3/' -----------')", kBlue, kRed);
   const int nblue = read_blue();
