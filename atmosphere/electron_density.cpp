@@ -46,6 +46,9 @@ void eldens(int ID, double T, double AN, double& ANE) {
   // Powers of ten go through the 32-bit value of ln 10.
   constexpr double LN10 = 2.3025851249694824;
 
+  if (!(T > 0 && AN > 0 && std::isfinite(T) && std::isfinite(AN))) {
+    eldens_failure("temperature and particle density must be positive", ID, T, AN);
+  }
   if (molflg.IFMOL > 0 && T < molflg.TMOLIM) {
     moleq(ID, T, AN, nerela.NERELA * AN, ANE, 0);
     nerela.NERELA = ANE / AN;
@@ -60,14 +63,15 @@ void eldens(int ID, double T, double AN, double& ANE) {
     QM = 1.0353e-16 / T / std::sqrt(T) * std::exp(8762.900390625 / T);
     QH0 = std::exp((15.382869720458984 + 1.5 * std::log10(T) - 13.595000267028809 * THET) * LN10);
     if (T <= 16000) {
-      QP = TK * std::exp((THET * (2.794276714324951 +
-                                  (0.07919680327177048 - 0.024790743365883827 * THET) * THET) -
-                          11.206997871398926) *
-                         LN10);
-      Q2 = TK * std::exp((THET * (4.925164222717285 +
-                                  (0.0032687659841030836 * THET - 0.05619127303361893) * THET) -
-                          12.5335054397583) *
-                         LN10);
+      QP = TK *
+           std::exp((THET * (2.794276714324951 + (0.07919680327177048 - 0.024790743365883827 * THET) * THET) -
+                     11.206997871398926) *
+                    LN10);
+      Q2 =
+          TK *
+          std::exp((THET * (4.925164222717285 + (0.0032687659841030836 * THET - 0.05619127303361893) * THET) -
+                    12.5335054397583) *
+                   LN10);
     }
   }
 

@@ -68,15 +68,14 @@ void inkur() {
       moleq(ID, modelp.TEMP(ID), AN, modelp.ELEC(ID), ANE, 1);
     } else {
       for (int IAT = 1; IAT <= basnum.NATOM; ++IAT) {
-        inppar.ATDENS(IAT, ID) =
-            atopar.ABNAT(IAT, ID) * modelp.DENS(ID) / inppar.WMM(ID) / inppar.YTOT(ID);
+        inppar.ATDENS(IAT, ID) = atopar.ABNAT(IAT, ID) * modelp.DENS(ID) / inppar.WMM(ID) / inppar.YTOT(ID);
       }
     }
 
     wnstor(ID);
     sabolf(ID);
     ratmat(ID, popwrk.POPMAT, popwrk.POPRHS);
-    levsol(popwrk.POPMAT, popwrk.POPRHS, POPUL, basnum.NLEVEL);
+    levsol(popwrk.POPMAT, popwrk.POPRHS, POPUL, basnum.NLEVEL, ID);
     for (int J = 1; J <= basnum.NLEVEL; ++J) modelp.LEVPOP(J, ID) = POPUL(J);
   }
 
