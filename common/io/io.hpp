@@ -15,6 +15,7 @@
 // value with a message naming the unit, its file and the record number.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "common/farray.hpp"
+#include "common/stop.hpp"
 
 namespace korvane::io {
 
@@ -46,13 +48,20 @@ struct is_fixed_string<FixedString<N>> : std::true_type {};
 template <class T>
 constexpr Item::Kind scalar_kind() {
   using U = std::remove_cv_t<T>;
-  if constexpr (std::is_same_v<U, int>) return Item::Kind::Int;
-  else if constexpr (std::is_same_v<U, long> || std::is_same_v<U, long long>) return Item::Kind::Long;
-  else if constexpr (std::is_same_v<U, float>) return Item::Kind::Float;
-  else if constexpr (std::is_same_v<U, double>) return Item::Kind::Double;
-  else if constexpr (std::is_same_v<U, bool>) return Item::Kind::Bool;
-  else if constexpr (std::is_same_v<U, std::string>) return Item::Kind::StdString;
-  else static_assert(sizeof(T) == 0, "unsupported I/O item type");
+  if constexpr (std::is_same_v<U, int>)
+    return Item::Kind::Int;
+  else if constexpr (std::is_same_v<U, long> || std::is_same_v<U, long long>)
+    return Item::Kind::Long;
+  else if constexpr (std::is_same_v<U, float>)
+    return Item::Kind::Float;
+  else if constexpr (std::is_same_v<U, double>)
+    return Item::Kind::Double;
+  else if constexpr (std::is_same_v<U, bool>)
+    return Item::Kind::Bool;
+  else if constexpr (std::is_same_v<U, std::string>)
+    return Item::Kind::StdString;
+  else
+    static_assert(sizeof(T) == 0, "unsupported I/O item type");
 }
 
 template <class T>
@@ -69,34 +78,44 @@ Item make_item(T* p, std::size_t n) {
   }
 }
 
-template <class T>
-  requires(!requires { typename std::remove_cvref_t<T>::element_type; })
-void push_any(std::vector<Item>& out, T& x) {
+template <class L, class T>
+requires(!requires { typename std::remove_cvref_t<T>::element_type; } &&
+         !std::is_array_v<T>) void push_any(L& out, T& x) {
   out.push_back(make_item(&x, 1));
 }
-template <class E, std::size_t X>
-void push_any(std::vector<Item>& out, std::span<E, X> x) {
+template <class L, class E, std::size_t X>
+void push_any(L& out, std::span<E, X> x) {
   if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
 }
-inline void push_any(std::vector<Item>& out, std::string_view s) {
+template <class L>
+void push_any(L& out, std::string_view s) {
   // An output-only text item (a literal or a view) of its own length.
   out.push_back(Item{Item::Kind::Text, const_cast<char*>(s.data()), 1, s.size()});
 }
-inline void push_any(std::vector<Item>& out, const char* s) {
+template <class L, class P>
+requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>) void push_any(L& out, const P& s) {
   // A C string literal written as an output item: treated as a text of its length.
   std::size_t n = 0;
   while (s[n] != '\0') ++n;
   out.push_back(Item{Item::Kind::Text, const_cast<char*>(s), 1, n});
 }
-template <std::size_t N>
-void push_any(std::vector<Item>& out, const char (&s)[N]) {
+template <class L, std::size_t N>
+void push_any(L& out, const char (&s)[N]) {
   out.push_back(Item{Item::Kind::Text, const_cast<char*>(s), 1, N - 1});
 }
 
+// The items of one statement, held on the stack (an empty span adds none).
+template <std::size_t N>
+struct ItemList {
+  std::array<Item, N> v{};
+  std::size_t n = 0;
+  void push_back(const Item& x) { v[n++] = x; }
+  operator std::span<const Item>() const { return std::span<const Item>(v.data(), n); }  // NOLINT
+};
+
 template <class... A>
-std::vector<Item> items(A&&... a) {
-  std::vector<Item> v;
-  v.reserve(sizeof...(A));
+ItemList<sizeof...(A)> items(A&&... a) {
+  ItemList<sizeof...(A)> v;
   (push_any(v, a), ...);
   return v;
 }
@@ -112,16 +131,16 @@ void open(int unit, std::string_view file, std::string_view status = "UNKNOWN",
 // OPEN with a status branch: returns 0, or a positive value when it failed.
 int open_stat(int unit, std::string_view file, std::string_view status = "UNKNOWN",
               std::string_view form = "FORMATTED");
-void close(int unit);                 // keeps the file
-void close_delete(int unit);          // CLOSE with STATUS='DELETE'
-void rewind(int unit);                // no-op on an unconnected unit
-void backspace(int unit);             // step back one record
+void close(int unit);         // keeps the file
+void close_delete(int unit);  // CLOSE with STATUS='DELETE'
+void rewind(int unit);        // no-op on an unconnected unit
+void backspace(int unit);     // step back one record
 bool is_connected(int unit);
-std::string file_name(int unit);      // name of the file connected (or implied)
+std::string file_name(int unit);          // name of the file connected (or implied)
 bool file_exists(std::string_view name);  // INQUIRE(FILE=..., EXIST=...)
 void flush(int unit);
-void flush_all();                     // at program end and before a stop
-void reset_all();                     // close every unit (tests)
+void flush_all();  // at program end and before a stop
+void reset_all();  // close every unit (tests)
 
 // ---- Formatted records ---------------------------------------------------
 
@@ -166,6 +185,14 @@ void write_list(int unit, A&&... a) {
 }
 
 // ---- Internal records (a text as a one-line file) ------------------------
+
+// A list-directed record in a text (the layout of write_list, without line end).
+std::string write_list_text_items(std::span<const Item> list);
+template <class... A>
+std::string write_list_text(A&&... a) {
+  const auto v = detail::items(a...);
+  return write_list_text_items(v);
+}
 
 int read_list_text_items(std::string_view text, std::span<const Item> list, bool stat);
 int read_fmt_text_items(std::string_view text, std::string_view format, std::span<const Item> list,
