@@ -37,8 +37,8 @@ struct At1 {
 
 void require_length(std::span<double> s, int n, const char* name) {
   if (n > 0 && s.size() < static_cast<std::size_t>(n)) {
-    stop_run(" interp: array " + std::string(name) + " holds " + std::to_string(s.size()) +
-             " values, " + std::to_string(n) + " needed");
+    stop_run(" interp: array " + std::string(name) + " holds " + std::to_string(s.size()) + " values, " +
+             std::to_string(n) + " needed");
   }
 }
 
@@ -52,8 +52,8 @@ void from_log10(At1 a, int n) {
 
 }  // namespace
 
-void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std::span<double> yy,
-            int nx, int nxx, int npol, int ilogx, int ilogy) {
+void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std::span<double> yy, int nx,
+            int nxx, int npol, int ilogx, int ilogy) {
   const At1 X{x}, Y{y}, XX{xx}, YY{yy};
   if (nx <= 0 || npol <= 0) {
     const int n = std::max(nx, nxx);
@@ -70,8 +70,8 @@ void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std:
   // With a single point or more points than the table has, the search range
   // and the polynomial window would reach outside the table.
   if (npol == 1 || npol > nx) {
-    stop_run(" interp: NPOL = " + std::to_string(npol) + " cannot be used with a table of NX = " +
-             std::to_string(nx) + " points");
+    stop_run(" interp: NPOL = " + std::to_string(npol) +
+             " cannot be used with a table of NX = " + std::to_string(nx) + " points");
   }
   require_length(x, nx, "X");
   require_length(y, nx, "Y");

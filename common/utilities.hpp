@@ -23,8 +23,8 @@ void count_words(std::string_view cadena, int& now);
 // X, XX and Y are taken to logarithms in place and restored afterwards, so
 // they can change in their last bits.  NX <= 0 or NPOL <= 0 copies X into XX
 // and Y into YY instead, max(NX, NXX) values.
-void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std::span<double> yy,
-            int nx, int nxx, int npol, int ilogx, int ilogy);
+void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std::span<double> yy, int nx,
+            int nxx, int npol, int ilogx, int ilogy);
 
 // Appends one line "(I6,2F11.2,2X,A6)" to the timing log "fort.69": IP, the
 // process CPU time so far (user plus system), the CPU time since the previous

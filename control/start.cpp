@@ -12,6 +12,22 @@
 
 namespace korvane {
 
+namespace {
+
+// A list-directed read of a start record with an end-of-file branch but no
+// error branch: true at the end of the file; a bad value stops the run.
+template <class... A>
+bool read_ends(int record, A&... items) {
+  const int status = io::read_list_stat(55, items...);
+  if (status > 0) {
+    stop_run(" bad value in record " + std::to_string(record) + " of the control file (unit 55, file \"" +
+             io::file_name(55) + "\")");
+  }
+  return status < 0;
+}
+
+}  // namespace
+
 void start() {
   basicm.ISPHER = 0;
   quasun.NUNALP = 0;
@@ -25,10 +41,9 @@ void start() {
   // Records 1 to 3: an end of file leaves the rest of the records unread and
   // every item not yet read at 0; a bad value in record 3 only ends that read.
   int mode = 0;
-  if (io::read_list_end(55, mode, basicm.IDSTD, iprntr.IPRNTR) == 0 &&
-      io::read_list_end(55, intkey.INMOD, intkey.INTRPL, intkey.ICHANG, intkey.IABCHG) == 0) {
-    (void)io::read_list_stat(55, opcpar.IOPHLI, quasun.NUNALP, quasun.NUNBET, quasun.NUNGAM,
-                             quasun.NUNBAL);
+  if (!read_ends(1, mode, basicm.IDSTD, iprntr.IPRNTR) &&
+      !read_ends(2, intkey.INMOD, intkey.INTRPL, intkey.ICHANG, intkey.IABCHG)) {
+    (void)io::read_list_stat(55, opcpar.IOPHLI, quasun.NUNALP, quasun.NUNBET, quasun.NUNGAM, quasun.NUNBAL);
   }
 
   // Run mode: values below -90 select the wind mode, values above 5 (after
@@ -57,8 +72,8 @@ void start() {
   // Record 4: the depth scale, wanted only when the keyword INTRPL asks for it.
   if (intkey.INMOD > 0 && intkey.INTRPL > 0) {
     if (basnum.ND < 1 || basnum.ND > MDEP) {
-      stop_run(" start: ND = " + std::to_string(basnum.ND) + " depth points for the depth scale, outside 1.." +
-               std::to_string(MDEP));
+      stop_run(" start: ND = " + std::to_string(basnum.ND) +
+               " depth points for the depth scale, outside 1.." + std::to_string(MDEP));
     }
     io::read_list(55, modelp.CMASS.slice(1, basnum.ND));
   }

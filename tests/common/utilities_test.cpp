@@ -149,8 +149,8 @@ TEST(CountWords, OnlyTheBlankSeparates) {
       {"", 0},
       {"a b", 2},
       {"   leading and trailing   ", 3},
-      {"a\tb", 1},           // a tab is a word character
-      {"1.0,2.0 3.0", 2},    // so is a comma
+      {"a\tb", 1},         // a tab is a word character
+      {"1.0,2.0 3.0", 2},  // so is a comma
       {"x" + std::string(999, ' '), 1},
   };
   for (const auto& c : cases) {
