@@ -9,7 +9,6 @@ namespace korvane {
 
 void resolv() { not_available("resolv"); }
 void resolw() { not_available("resolw"); }
-void rtecd() { not_available("rtecd"); }
 void rte() { not_available("rte"); }
 void outpri() { not_available("outpri"); }
 
