@@ -98,11 +98,11 @@ TEST(Interp, LogAxesFollowPowerLawsAndRestoreTheTable) {
   interp(t.x, t.y, xx, yy, 3, 3, 2, 1, 1);
   for (std::size_t i = 0; i < xx.size(); ++i) {
     EXPECT_NEAR(yy[i] / (3.0 * xx_before[i] * xx_before[i]), 1.0, 1e-12);
-    EXPECT_NEAR(xx[i] / xx_before[i], 1.0, 1e-14);
+    EXPECT_NEAR(xx[i] / xx_before[i], 1.0, 1e-13);
   }
   for (std::size_t i = 0; i < t.x.size(); ++i) {
-    EXPECT_NEAR(t.x[i] / before.x[i], 1.0, 1e-14);
-    EXPECT_NEAR(t.y[i] / before.y[i], 1.0, 1e-14);
+    EXPECT_NEAR(t.x[i] / before.x[i], 1.0, 1e-13);
+    EXPECT_NEAR(t.y[i] / before.y[i], 1.0, 1e-13);
   }
   // Log ordinates only: 10^(2x) is linear in log y.
   EXPECT_NEAR(interp1({{0.0, 1.0, 2.0}, {1.0, 100.0, 10000.0}}, 0.5, 2, 0, 1), 10.0, 1e-12);

@@ -46,9 +46,10 @@ TEST_F(Start, DecodesTheRunMode) {
 }
 
 TEST_F(Start, ReadsTheThreeRecordsAndCallsTheInputInOrder) {
-  write_file("fort.55", "0, 40, 2\n1 1 30 1\n1 2 0 3 4\n");
+  write_file("fort.55", "0, 40, 2\n1 1 30 1\n1 2 0 3 4\n1. 2.\n");
   int modrun_in_initia = -99, iophli_in_initia = -99;
   script.act["initia"] = [&] {
+    basnum.ND = 2;  // the keyword file's depth count, for the depth-scale record
     modrun_in_initia = basicm.MODRUN;
     iophli_in_initia = opcpar.IOPHLI;
   };
