@@ -16,6 +16,7 @@ namespace korvane {
 namespace {
 
 using testing::ScratchDir;
+using testing::stop_of;
 
 // Element records on "fort.95", as the main input leaves them, then state0(1).
 void run_state0(const std::string& records, int modrun = 1, int nd = 3, int iatref = 1, double teff = 5000) {
@@ -26,20 +27,6 @@ void run_state0(const std::string& records, int modrun = 1, int nd = 3, int iatr
   intkey.IABCHG = 0;
   inppar.TEFF = teff;
   state0(1);
-}
-
-// Stops the call and returns its status with what it printed.
-template <class F>
-std::pair<int, std::string> stop_of(F f) {
-  ::testing::internal::CaptureStdout();
-  int status = 0;
-  try {
-    f();
-  } catch (const Stop& s) {
-    status = s.status;
-  }
-  io::flush_all();
-  return {status, ::testing::internal::GetCapturedStdout()};
 }
 
 double solar(double loga) { return std::pow(10.0, double(float(loga)) - 12.0); }

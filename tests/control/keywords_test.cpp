@@ -151,15 +151,7 @@ TEST(Nstpar, BadValuesStopNamingTheKeyword) {
     ScratchDir dir;
     reset_targets();
     ScratchDir::write("keys", c.file);
-    ::testing::internal::CaptureStdout();
-    int status = 0;
-    try {
-      nstpar("keys");
-    } catch (const Stop& s) {
-      status = s.status;
-    }
-    io::flush_all();
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const auto [status, out] = testing::stop_of([] { nstpar("keys"); });
     EXPECT_NE(status, 0) << c.file;
     EXPECT_NE(out.find(c.keyword), std::string::npos) << out;
   }

@@ -32,9 +32,13 @@ class MainInput : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The fixture's files and the model atoms.
   void copy_fixture(const std::string& name) const {
-    for (const auto& f : fs::directory_iterator(fs::path(KORVANE_FIXTURES) / "main_input" / name)) {
-      fs::copy_file(f.path(), dir_ / f.path().filename(), fs::copy_options::overwrite_existing);
+    for (const fs::path& from :
+         {fs::path(KORVANE_FIXTURES) / "main_input" / name, fs::path(KORVANE_FIXTURES) / "model_atoms"}) {
+      for (const auto& f : fs::directory_iterator(from)) {
+        fs::copy_file(f.path(), dir_ / f.path().filename(), fs::copy_options::overwrite_existing);
+      }
     }
   }
   void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
@@ -83,6 +87,10 @@ TEST_F(MainInput, DefaultRunReport) {
 TEST_F(MainInput, ElementRecordsAndRenormalisation) { expect_report("elements"); }
 
 TEST_F(MainInput, AbundanceChangeFile) { expect_report("change"); }
+
+TEST_F(MainInput, HydrogenAtomReport) { expect_report("hydrogen"); }
+
+TEST_F(MainInput, HydrogenAndHeliumReport) { expect_report("hhe"); }
 
 TEST_F(MainInput, ModelParameterRecordDependsOnInmod) {
   // INMOD = 3: the main input starts with the LTE record, TEFF stays 0.
