@@ -121,12 +121,17 @@ void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std:
   }
 }
 
+namespace {
+
+// Process CPU time, user plus system, in seconds.
 double process_cpu_seconds() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   const auto secs = [](const timeval& tv) { return double(tv.tv_sec) + 1e-6 * double(tv.tv_usec); };
   return secs(ru.ru_utime) + secs(ru.ru_stime);
 }
+
+}  // namespace
 
 void timing(int iact, int ip) {
   static float t0 = 0.0f;

@@ -32,7 +32,4 @@ void interp(std::span<double> x, std::span<double> y, std::span<double> xx, std:
 // keeps the previous label).  The difference is also left in TMDELT.
 void timing(int iact, int ip);
 
-// Process CPU time, user plus system, in seconds.
-double process_cpu_seconds();
-
 }  // namespace korvane

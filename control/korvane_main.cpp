@@ -1,5 +1,4 @@
-// The main program korvane: one run in its fixed order, ended through the
-// program frame.
+// korvane: synthetic spectrum of a model atmosphere.
 #include "common/program.hpp"
 #include "control/main_program.hpp"
 

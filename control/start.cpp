@@ -15,13 +15,15 @@ namespace korvane {
 namespace {
 
 // A list-directed read of a start record with an end-of-file branch but no
-// error branch: true at the end of the file; a bad value stops the run.
+// error branch: true at the end of the file; a bad value stops the run as
+// the unit layer does (message on standard error).
 template <class... A>
 bool read_ends(int record, A&... items) {
   const int status = io::read_list_stat(55, items...);
   if (status > 0) {
-    stop_run(" bad value in record " + std::to_string(record) + " of the control file (unit 55, file \"" +
-             io::file_name(55) + "\")");
+    throw Stop{"bad value in control-file record " + std::to_string(record) + " on unit 55 (file \"" +
+                   io::file_name(55) + "\")",
+               1, true};
   }
   return status < 0;
 }
@@ -38,8 +40,9 @@ void start() {
   moltot.NMLIST = 0;
   basnum.NDSTEP = 0;
 
-  // Records 1 to 3: an end of file leaves the rest of the records unread and
-  // every item not yet read at 0; a bad value in record 3 only ends that read.
+  // Records 1 to 3: an end of file leaves the later records unread, and the
+  // items not yet read keep their values (0 at program start); a bad value
+  // in record 3 only ends that read.
   int mode = 0;
   if (!read_ends(1, mode, basicm.IDSTD, iprntr.IPRNTR) &&
       !read_ends(2, intkey.INMOD, intkey.INTRPL, intkey.ICHANG, intkey.IABCHG)) {

@@ -1,10 +1,8 @@
 #include "common/utilities.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "common/stop.hpp"
+#include "tests/common/io_test_util.hpp"
 
 namespace korvane {
 namespace {
@@ -98,7 +97,7 @@ TEST(Interp, LogAxesFollowPowerLawsAndRestoreTheTable) {
   interp(t.x, t.y, xx, yy, 3, 3, 2, 1, 1);
   for (std::size_t i = 0; i < xx.size(); ++i) {
     EXPECT_NEAR(yy[i] / (3.0 * xx_before[i] * xx_before[i]), 1.0, 1e-12);
-    EXPECT_NEAR(xx[i] / xx_before[i], 1.0, 1e-13);
+    EXPECT_NEAR(xx[i] / xx_before[i], 1.0, 1e-13);  // restored to the last bits only
   }
   for (std::size_t i = 0; i < t.x.size(); ++i) {
     EXPECT_NEAR(t.x[i] / before.x[i], 1.0, 1e-13);
@@ -173,33 +172,16 @@ TEST(CountWords, LooksAtExactlyThousandCharacters) {
 
 // ---- quit and timing (they write through the unit layer) -----------------------
 
-class InTempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("korvane_util_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    io::reset_all();
-  }
-  void TearDown() override {
-    io::reset_all();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  static std::vector<std::string> lines(const std::string& file) {
-    std::ifstream in(file);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-  }
-  std::filesystem::path old_, dir_;
-};
+// Lines of a file written through the unit layer.
+std::vector<std::string> lines(const std::string& file) {
+  io::flush_all();
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
 
-using Quit = InTempDir;
+using Quit = io::InTempDir;
 
 TEST_F(Quit, PrintsTheTextAfterABlankAndStopsWithAnError) {
   for (const std::string text : {"too many lines in a set", ""}) {
@@ -216,7 +198,7 @@ TEST_F(Quit, PrintsTheTextAfterABlankAndStopsWithAnError) {
   }
 }
 
-using Timing = InTempDir;
+using Timing = io::InTempDir;
 
 // The only test of this binary that calls timing, so its first line is the
 // first of the process.

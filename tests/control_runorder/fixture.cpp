@@ -1,7 +1,5 @@
 #include "fixture.hpp"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "atmosphere/records.hpp"
@@ -44,25 +42,10 @@ void reset_records() {
 }  // namespace
 
 void RunFixture::SetUp() {
-  old_ = std::filesystem::current_path();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("korvane_run_" + std::to_string(::getpid()) + "_" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-  std::filesystem::current_path(dir_);
-  io::reset_all();
+  io::InTempDir::SetUp();
   reset_records();
   reset();
 }
-
-void RunFixture::TearDown() {
-  io::reset_all();
-  std::filesystem::current_path(old_);
-  std::filesystem::remove_all(dir_);
-}
-
-void RunFixture::write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
 std::vector<std::string> RunFixture::lines(const std::string& name) {
   io::flush_all();

@@ -4,23 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/common/io_test_util.hpp"
+
 namespace korvane::doubles {
 
-class RunFixture : public ::testing::Test {
+class RunFixture : public io::InTempDir {
  protected:
   void SetUp() override;
-  void TearDown() override;
   // Writes a text file in the test folder.
-  static void write_file(const std::string& name, const std::string& text);
+  static void write_file(const std::string& name, const std::string& text) { put_file(name, text); }
   // Lines of a file of the test folder (after flushing the units).
   static std::vector<std::string> lines(const std::string& name);
-
- private:
-  std::filesystem::path old_, dir_;
 };
 
 }  // namespace korvane::doubles

@@ -187,6 +187,8 @@ const Case cases[] = {
      1},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class RunOrder : public RunFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(RunOrder, CallsInTheFixedOrder) {

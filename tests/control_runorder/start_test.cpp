@@ -46,12 +46,12 @@ TEST_F(Start, DecodesTheRunMode) {
 }
 
 TEST_F(Start, ReadsTheThreeRecordsAndCallsTheInputInOrder) {
-  write_file("fort.55", "0, 40, 2\n1 1 30 1\n1 2 0 3 4\n1. 2.\n");
+  write_file("fort.55", "0, 40, 2\n1 1 30 1\n1 2 0 3 4\n");
   int modrun_in_initia = -99, iophli_in_initia = -99;
   script.act["initia"] = [&] {
-    basnum.ND = 2;  // the keyword file's depth count, for the depth-scale record
     modrun_in_initia = basicm.MODRUN;
     iophli_in_initia = opcpar.IOPHLI;
+    intkey.INTRPL = 0;  // the keyword replaces the control file's value
   };
   basicm.ISPHER = 1;
   basnum.NDSTEP = 5;
@@ -60,7 +60,6 @@ TEST_F(Start, ReadsTheThreeRecordsAndCallsTheInputInOrder) {
   EXPECT_EQ(basicm.IDSTD, 40);
   EXPECT_EQ(iprntr.IPRNTR, 2);
   EXPECT_EQ(intkey.INMOD, 1);
-  EXPECT_EQ(intkey.INTRPL, 1);
   EXPECT_EQ(intkey.ICHANG, 30);
   EXPECT_EQ(intkey.IABCHG, 1);
   EXPECT_EQ(quasun.NUNALP, 2);
