@@ -161,7 +161,7 @@ class Walker {
   H& h_;
   int pos_ = 1;   // past the outer "("
   int left_ = 0;  // repetitions left of the current data edit
-  std::array<Frame, 32> stack_{};
+  std::array<Frame, 32> stack_;  // filled by push() before use
   int depth_ = 0;
 };
 
@@ -169,7 +169,8 @@ class Walker {
 
 class Writer {
  public:
-  explicit Writer(RecordOut& out) : out_(out) {}
+  // The record buffer is kept between statements (one statement runs at a time).
+  explicit Writer(RecordOut& out) : out_(out), rec_(buffer()) { rec_.clear(); }
 
   void literal(std::string_view s) {
     std::string& r = open_field();
@@ -209,8 +210,12 @@ class Writer {
   }
 
  private:
+  static std::string& buffer() {
+    static std::string b;
+    return b;
+  }
   RecordOut& out_;
-  std::string rec_;
+  std::string& rec_;
   std::string scratch_;
   std::size_t col_ = 0;
   bool direct_ = true;

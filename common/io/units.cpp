@@ -51,6 +51,11 @@ class Unit final : public RecordIn, public RecordOut {
     if (stream_ && fd_ != 0) mode_ = Mode::Writing;
   }
   ~Unit() override {
+    try {
+      flush();
+    } catch (const Stop&) {
+      // At the end of the process there is nowhere left to report to.
+    }
     if (fd_ >= 0 && !stream_) ::close(fd_);
   }
   Unit(const Unit&) = delete;
