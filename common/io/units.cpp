@@ -224,6 +224,7 @@ class Unit final : public RecordIn, public RecordOut {
     base_ = p;
     pos_ = end_ = 0;
     at_end_ = false;
+    back_len_ = 0;  // the file changes: forget bytes kept for backspace
     mode_ = Mode::Writing;
     if (buf_.size() < kBufSize) buf_.resize(kBufSize);
   }
