@@ -16,8 +16,8 @@ namespace korvane {
 
 #ifdef KORVANE_BOUNDS_CHECK
 [[noreturn]] void bounds_failure(const char* what, long index, long lo, long hi);
-#define KV_CHECK_INDEX(what, i, lo, hi)                                  \
-  do {                                                                   \
+#define KV_CHECK_INDEX(what, i, lo, hi)                                       \
+  do {                                                                        \
     if ((i) < (lo) || (i) > (hi)) ::korvane::bounds_failure(what, i, lo, hi); \
   } while (0)
 #else
@@ -62,7 +62,7 @@ struct Array1 {
 // Two-dimensional array a(i, j), i = 1..N1 fastest, j = 1..N2.
 template <class T, long N1, long N2>
 struct Array2 {
-  std::array<T, static_cast<std::size_t>(N1 * N2)> v{};
+  std::array<T, static_cast<std::size_t>(N1* N2)> v{};
 
   T& operator()(long i, long j) {
     KV_CHECK_INDEX("Array2 first index", i, 1, N1);
@@ -92,7 +92,7 @@ struct Array2 {
 // Three-dimensional array a(i, j, k), first index fastest.
 template <class T, long N1, long N2, long N3>
 struct Array3 {
-  std::array<T, static_cast<std::size_t>(N1 * N2 * N3)> v{};
+  std::array<T, static_cast<std::size_t>(N1* N2* N3)> v{};
 
   T& operator()(long i, long j, long k) {
     KV_CHECK_INDEX("Array3 first index", i, 1, N1);
@@ -108,6 +108,26 @@ struct Array3 {
   }
   T* data() { return v.data(); }
   void fill(const T& x) { v.fill(x); }
+};
+
+// Four-dimensional array a(i, j, k, l), first index fastest.
+template <class T, long N1, long N2, long N3, long N4>
+struct Array4 {
+  std::array<T, static_cast<std::size_t>(N1* N2* N3* N4)> v{};
+
+  T& operator()(long i, long j, long k, long l) { return v[offset(i, j, k, l)]; }
+  const T& operator()(long i, long j, long k, long l) const { return v[offset(i, j, k, l)]; }
+  T* data() { return v.data(); }
+  void fill(const T& x) { v.fill(x); }
+
+ private:
+  static std::size_t offset(long i, long j, long k, long l) {
+    KV_CHECK_INDEX("Array4 first index", i, 1, N1);
+    KV_CHECK_INDEX("Array4 second index", j, 1, N2);
+    KV_CHECK_INDEX("Array4 third index", k, 1, N3);
+    KV_CHECK_INDEX("Array4 fourth index", l, 1, N4);
+    return static_cast<std::size_t>((i - 1) + N1 * ((j - 1) + N2 * ((k - 1) + N3 * (l - 1))));
+  }
 };
 
 // One-dimensional array with indices 1..size() whose storage grows on demand:
@@ -137,6 +157,30 @@ struct Vec1 {
     KV_CHECK_INDEX("Vec1 slice", i2, 1, size());
     return std::span<T>(v.data() + (i1 - 1), static_cast<std::size_t>(i2 - i1 + 1));
   }
+};
+
+// Two-dimensional array a(i, j), j = 1..N2 fixed, whose first index grows on
+// demand in each column separately: per-line tables of several line lists,
+// so every list spends memory only on the lines loaded into it.
+template <class T, long N2>
+struct Vec2 {
+  std::array<Vec1<T>, N2> c{};
+
+  T& operator()(long i, long j) { return col(j)(i); }
+  const T& operator()(long i, long j) const { return col(j)(i); }
+  Vec1<T>& col(long j) {
+    KV_CHECK_INDEX("Vec2 second index", j, 1, N2);
+    return c[static_cast<std::size_t>(j - 1)];
+  }
+  const Vec1<T>& col(long j) const {
+    KV_CHECK_INDEX("Vec2 second index", j, 1, N2);
+    return c[static_cast<std::size_t>(j - 1)];
+  }
+  static constexpr long size2() { return N2; }
+  long size(long j) const { return col(j).size(); }
+  // Make indices 1..n of column j valid.
+  void ensure(long n, long j) { col(j).ensure(n); }
+  void clear(long j) { col(j).clear(); }
 };
 
 // Blank-padded text of exactly N characters, as a fixed-length Fortran text.

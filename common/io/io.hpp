@@ -201,6 +201,9 @@ void backspace(int unit);     // step back one record
 bool is_connected(int unit);
 std::string file_name(int unit);          // name of the file connected (or implied)
 bool file_exists(std::string_view name);  // INQUIRE(FILE=..., EXIST=...)
+// Renames a file, replacing a file of the new name; the run stops with a
+// message naming both when that fails.  Close a unit on the file first.
+void rename_file(std::string_view from, std::string_view to);
 void flush(int unit);
 void flush_all();  // at program end and before a stop
 void reset_all();  // close every unit (tests)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -524,6 +525,14 @@ bool file_exists(std::string_view name) {
   const std::string n(detail::trim_right(name));
   struct stat st {};
   return !n.empty() && ::stat(n.c_str(), &st) == 0;
+}
+
+void rename_file(std::string_view from, std::string_view to) {
+  const std::string a(detail::trim_right(from));
+  const std::string b(detail::trim_right(to));
+  if (::rename(a.c_str(), b.c_str()) != 0) {
+    stop_run("cannot rename file \"" + a + "\" to \"" + b + "\": " + detail::sys_error());
+  }
 }
 
 void flush(int unit) {

@@ -1,0 +1,9 @@
+// Equation-of-state tables.
+#pragma once
+
+namespace korvane {
+
+// Prints the equation-of-state tables.
+void eospri();
+
+}  // namespace korvane

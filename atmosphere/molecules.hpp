@@ -1,0 +1,9 @@
+// Molecular equilibrium.
+#pragma once
+
+namespace korvane {
+
+// Molecular equilibrium at every depth.
+void molini();
+
+}  // namespace korvane
