@@ -1,18 +1,64 @@
 // The numbered-unit record I/O layer: every file and terminal transfer of the
 // three programs goes through these calls.
 //
-// Units: 5 is standard input, 6 standard output; any other unit used before
-// an open() is the file "fort.N" in the working directory, connected (and
-// created empty when missing) at first use.
+// Units: 5 is standard input, 6 standard output, 0 standard error; any other
+// unit used before an open() is the file "fort.N" in the working directory,
+// connected (and created empty when missing) at first use, so a first read
+// of a missing file meets end of file.  After a close() the next use connects
+// that file again.  Output is buffered: flush(6) (or flush_all) before
+// looking at standard output from outside the layer; run_program flushes at
+// the end of every run.
 //
 // A call is one Fortran-style I/O statement: a read or write starts at a new
 // record (line) of the unit.  Items are scalars (int, long, float, double,
-// bool, std::string, FixedString<N>, char) or spans of them; a span stands for
-// its elements in order, as an implied-do list does.
+// bool, std::string, FixedString<N>, char) or spans, std::vector or std::array
+// of them; these stand for their elements in order, as an implied-do list does.  Writing a record after
+// a read, rewind or backspace makes it the last record of the file.
 //
 // Status convention of the *_stat calls: 0 success, negative end of file,
-// positive error.  The plain calls stop the run on end of file or on a bad
-// value with a message naming the unit, its file and the record number.
+// positive error.  The plain calls stop the run (Stop, status 1, message on
+// standard error) on end of file or on a bad value with a message naming the
+// unit, its file and the record number.
+//
+// Formatted records: formats are the Fortran texts ("(1H ,F10.4,1PE15.5)"),
+// parsed once and cached by their text.  Edits: Iw[.m], Fw.d, Ew.d[Ee], Dw.d,
+// Gw.d, Lw, A[w], nX, Tn, TLn, TRn, "/", ":", kP, BN, BZ, quoted texts, nH
+// texts (printed as they stand: "1H0" prints "0"), repeat counts and nested
+// groups.  Output matches the Fortran runtime: correctly rounded digits, a
+// zero before the point where the field has room, asterisks on overflow,
+// exponents above 99 without their letter ("0.10000+100"); the scale factor
+// holds until the next kP of the statement, also over reversion.  Output
+// stops at the first data edit with no item left; items left at the end of
+// the format continue on a new record from the last top-level group.  nX at
+// the end of a record writes nothing.  Input fields ignore blanks (BZ: as
+// zeros), take an implied point from d when they hold none, and read short
+// records as if padded with blanks; Aw into a text of length L keeps the
+// rightmost L characters when w >= L, else pads; "(A)" into a std::string
+// takes the rest of the record.
+//
+// List-directed input: values are separated by blanks, commas or line ends;
+// a read starts on a new line and may span lines, and the rest of its last
+// line is discarded.  Blank lines supply no value.  "/" ends the read and
+// leaves the remaining items unchanged; r*v repeats v; a null value (",,",
+// a leading ",", or "r*") leaves its item unchanged.  Reals accept E, D or Q
+// exponents or a signed exponent without letter; an integer item given a
+// point or an exponent is an error; texts may be quoted (with doubled quotes,
+// over line ends) or bare (ending at a blank, comma or slash), and are cut
+// or blank-padded to the item; logicals are T, F, .TRUE., .FALSE. (first
+// letter after an optional point).  After an error the read ends where it
+// is: the next read starts on the line after the one that held the bad value.
+//
+// List-directed output: one record per call, no line wrapping.  Every record
+// begins with a blank; items follow with one blank between them, except
+// between two adjacent texts.  Integers take 11 columns (long: 20); float
+// 9 significant digits in 16 columns, double 17 in 25: F form for
+// 0.1 <= |x| < 10^digits, padded on the right where the exponent would stand
+// (4 and 5 blanks), else 1.DDDE+XX (double: three exponent digits); logicals
+// T or F; texts as they stand.  This is the layout of the GNU Fortran
+// runtime.  A call without items writes an empty record.
+//
+// Raw sequential records carry a 4-byte little-endian byte count before and
+// after the payload; a damaged framing stops the run.
 #pragma once
 
 #include <array>
@@ -87,6 +133,23 @@ template <class L, class E, std::size_t X>
 void push_any(L& out, std::span<E, X> x) {
   if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
 }
+// std::vector and std::array stand for their elements, as a span does.
+template <class L, class E, class Al>
+void push_any(L& out, std::vector<E, Al>& x) {
+  if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+template <class L, class E, class Al>
+void push_any(L& out, const std::vector<E, Al>& x) {
+  if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+template <class L, class E, std::size_t N>
+void push_any(L& out, std::array<E, N>& x) {
+  if (N > 0) out.push_back(make_item(x.data(), N));
+}
+template <class L, class E, std::size_t N>
+void push_any(L& out, const std::array<E, N>& x) {
+  if (N > 0) out.push_back(make_item(x.data(), N));
+}
 template <class L>
 void push_any(L& out, std::string_view s) {
   // An output-only text item (a literal or a view) of its own length.
@@ -138,6 +201,9 @@ void backspace(int unit);     // step back one record
 bool is_connected(int unit);
 std::string file_name(int unit);          // name of the file connected (or implied)
 bool file_exists(std::string_view name);  // INQUIRE(FILE=..., EXIST=...)
+// Renames a file, replacing a file of the new name; the run stops with a
+// message naming both when that fails.  Close a unit on the file first.
+void rename_file(std::string_view from, std::string_view to);
 void flush(int unit);
 void flush_all();  // at program end and before a stop
 void reset_all();  // close every unit (tests)
