@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "atmosphere/partition_functions.hpp"
 #include "atmosphere/records.hpp"
@@ -135,9 +136,10 @@ void levsol(const Array2<double, MLEV, MLEV>& A, const Array1<double, MLEV>& B, 
     lineqs(std::span<double>(AB.data(), AB.v.size()), BB.all(), XB.all(), NB, MLEV);
     for (int i = 1; i <= NB; ++i) {
       if (!std::isfinite(XB(i))) {
-        const int Z = atopar.NZAT(IAT);
-        stop_run("levsol: singular population system of explicit atom " + std::to_string(IAT) + " (" +
-                 std::string(atobln.TYPAT(Z).trimmed()) + ") at depth " + std::to_string(ID));
+        std::string_view name = atobln.TYPAT(atopar.NZAT(IAT)).trimmed();
+        name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+        stop_run("levsol: the population system of explicit atom " + std::to_string(IAT) + " (" +
+                 std::string(name) + ") at depth " + std::to_string(ID) + " is singular or not finite");
       }
       X(N1 + i - 1) = XB(i);
     }
