@@ -19,48 +19,18 @@
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
+#include "control/input.hpp"
 #include "control/records.hpp"
 #include "tests/atmosphere/eos_test_util.hpp"
-#include "tests/common/io_test_util.hpp"
+#include "tests/atmosphere/population_fixture.hpp"
+#include "tests/control/scratch_dir.hpp"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double BOLTZ = 1.38054e-16;
-constexpr double RYD = 2.17853041e-11;  // hydrogen ionisation energy, erg
-
-// Hydrogen as the only explicit atom: n = 1, 2, 3 of H I with occupation
-// probabilities, the upper sum to n = 80, and H II as the continuum level.
-void hydrogen_atom() {
-  basnum.NATOM = 1;
-  basnum.NION = 1;
-  basnum.NLEVEL = 4;
-  atopar.N0A(1) = 1;
-  atopar.NKA(1) = 4;
-  atopar.NZAT(1) = 1;
-  for (int id = 1; id <= MDEP; ++id) {
-    atopar.ABNAT(1, id) = 1;
-    atopar.ABNCH(1, id) = 1;
-  }
-  ionpar.NFIRST(1) = 1;
-  ionpar.NLAST(1) = 3;
-  ionpar.NNEXT(1) = 4;
-  ionpar.IZ(1) = 1;
-  ionpar.IUPSUM(1) = -100;
-  ionpar.IZ(2) = 2;
-  for (int i = 1; i <= 4; ++i) {
-    const bool bound = i <= 3;
-    levpar.ENION(i) = bound ? RYD / (i * i) : 0;
-    levpar.G(i) = bound ? 2.0 * i * i : 1;
-    levpar.NQUANT(i) = bound ? i : 1;
-    levpar.IAT(i) = 1;
-    levpar.IEL(i) = bound ? 1 : 2;
-    levpar.ILK(i) = bound ? 0 : 1;
-    levpar.IFWOP(i) = bound ? 1 : 0;
-  }
-}
+constexpr double BOLTZ = 1.38054e-16;  // the program's Boltzmann constant
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
@@ -83,15 +53,15 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-class Inkur : public io::InTempDir {
+// Hydrogen as the only explicit atom (H I n = 1..3 with occupation
+// probabilities and the upper sum to n = 80, H II) in a solar mixture.
+class Inkur : public poptest::PopulationTest {
  protected:
   void SetUp() override {
-    io::InTempDir::SetUp();
+    poptest::PopulationTest::SetUp();
     eostest::set_composition(eostest::solar_mixture());
-    hydrogen_atom();
-    basicm.MODRUN = 0;
-    basicm.IBFAC = 0;
-    intkey.INMOD = 0;
+    poptest::hot_star_atoms(3, 0);
+    for (int id = 1; id <= MDEP; ++id) atopar.ABNAT(1, id) = 1;
     inppar.LOGG = 0;
   }
   // Runs inkur on DECK as "fort.8"; returns what it printed, or the stop
@@ -134,23 +104,29 @@ std::string deck(const std::string& record23, int depths) {
   return d + "PRADK 1.0\n";
 }
 
-// The conservation, Saha and Boltzmann relations of the LTE populations of
-// every depth, from the depth's own temperature and electron density.
+// The Saha-Boltzmann relation of every bound level of explicit atom 1 (one
+// ion and its continuum level) to the continuum, and the atom's particle
+// conservation, at every depth from the depth's own temperature and electron
+// density.
 void expect_lte_populations() {
+  const int N0 = atopar.N0A(1), NK = atopar.NKA(1);
+  ASSERT_EQ(ionpar.NNEXT(1), NK);
   for (int id = 1; id <= basnum.ND; ++id) {
     const double T = modelp.TEMP(id), NE = modelp.ELEC(id);
-    const double n1 = modelp.LEVPOP(1, id), n2 = modelp.LEVPOP(2, id), np = modelp.LEVPOP(4, id);
+    const double np = modelp.LEVPOP(NK, id);
     ASSERT_GT(np, 0) << id;
-    // n1 / (np ne) = g1 / g+ (h^2 / 2 pi m k T)^1.5 / 2 exp(chi / kT) w1
-    const double saha = 2 * 2.07066e-16 / std::pow(T, 1.5) * std::exp(RYD / (BOLTZ * T));
-    EXPECT_NEAR(n1 / (np * NE) / (saha * modelp.OCCPRB(1, id)), 1, 1e-4) << id;
-    const double boltzmann =
-        4 * std::exp(-0.75 * RYD / (BOLTZ * T)) * modelp.OCCPRB(2, id) / modelp.OCCPRB(1, id);
-    EXPECT_NEAR(n2 / n1 / boltzmann, 1, 1e-12) << id;
-    // The atom's particles, the levels above n = 3 counted with the continuum.
+    for (int i = N0; i < NK; ++i) {
+      // n_i / (n+ ne) = g_i / g+ (h^2 / 2 pi m k T)^1.5 / 2 exp(chi_i / kT) w_i
+      const double saha = levpar.G(i) / levpar.G(NK) * 2.07066e-16 / std::pow(T, 1.5) *
+                          std::exp(levpar.ENION(i) / (BOLTZ * T)) * modelp.OCCPRB(i, id);
+      EXPECT_NEAR(modelp.LEVPOP(i, id) / (np * NE) / saha, 1, 1e-4) << i << " " << id;
+    }
+    // The atom's particles, the levels above the last explicit one counted
+    // with the continuum.
     wnstor(id);
     sabolf(id);
-    const double total = n1 + n2 + modelp.LEVPOP(3, id) + np * (1 + modelp.PFREST(1) * NE);
+    double total = np * modelp.PFREST(1) * NE;
+    for (int i = N0; i <= NK; ++i) total += modelp.LEVPOP(i, id);
     EXPECT_NEAR(total / inppar.ATDENS(1, id), 1, 1e-12) << id;
     EXPECT_NEAR(inppar.ATDENS(1, id) * inppar.WMM(id) * inppar.YTOT(id) / modelp.DENS(id), 1, 1e-12);
   }
@@ -296,6 +272,37 @@ TEST_F(Inkur, ReadsThePublicModelDecks) {
     fs::remove("fort.77");
   }
   EXPECT_GT(seen, 0);
+}
+
+// A run up to the end of model input, in process (the whole program stops
+// earlier, at the satellite tables, in this build): the main input of a
+// hydrogen star and its model atom through the input readers, then the
+// Kurucz model with LTE populations of all levels at every depth.
+TEST(KuruczRun, MainInputAndModelAtomThenKuruczModel) {
+  testing::ScratchDir dir;
+  poptest::reset_records();
+  // What the start records of the control file leave: spectrum run, Kurucz model.
+  basicm.MODRUN = 1;
+  iprntr.IPRNTR = 0;
+  intkey.INMOD = 0;
+  testing::ScratchDir::write("h1.dat", testing::model_atom("h1.dat"));
+  testing::ScratchDir::write("fort.4", "IFMOL=0\n");  // the keyword file: molecules off
+  testing::ScratchDir::write("fort.8", slurp(kFixtures + "/kurucz/public_grid.mod"));
+  dir.feed_stdin(slurp(kFixtures + "/main_input/hydrogen/stdin"));
+  const auto [status, out] = testing::stop_of([] {
+    initia();
+    inkur();
+  });
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(basnum.NATOM, 1);
+  EXPECT_EQ(basnum.NLEVEL, 6);
+  EXPECT_EQ(molflg.IFMOL, 0);
+  // The main input said log g = 4.0; the model's header replaces it.
+  EXPECT_DOUBLE_EQ(inppar.LOGG, 4.44);
+  ASSERT_EQ(basnum.ND, 7);
+  expect_lte_populations();
+  EXPECT_NE(out.find(" INPUT KURUCZ MODEL FOR TEFF=  5750.   LOG G =   4.44"), std::string::npos) << out;
+  EXPECT_EQ(lines_of(testing::ScratchDir::read("fort.77")).size(), 10u);
 }
 
 }  // namespace
