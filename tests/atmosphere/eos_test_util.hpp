@@ -10,6 +10,7 @@
 #include "common/records.hpp"
 #include "control/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/atmosphere/population_fixture.hpp"
 
 namespace korvane::eostest {
 
@@ -47,17 +48,13 @@ inline std::vector<Element> solar_mixture() {
   };
 }
 
-// Puts the composition into the balance of every depth (elements not named
-// are switched off), with YTOT, WMY and WMM that follow from it, no
-// radiation temperatures, no molecules and the standard partition functions.
+// Clears the records of the population routines (no radiation
+// temperatures, no molecules, the standard partition functions) and puts the
+// composition into the balance of every depth (elements not named are
+// switched off), with YTOT, WMY and WMM that follow from it.
 // Hydrogen is explicit atom 1; the reference atom is explicit atom IATREF.
 inline void set_composition(const std::vector<Element>& mix, int iatref = 1) {
-  atoini.NELEM = 0;
-  atoini.IELOFF.fill(1);
-  atoini.NSTAGE.fill(0);
-  atobln.ENEV.fill(0);
-  atobln.ABNDEP.fill(0);
-  atobln.IPOTCL.fill(1);
+  poptest::reset_records();
   double ytot = 0, wmy = 0;
   for (const auto& el : mix) {
     atoini.NELEM = std::max(atoini.NELEM, el.z);
@@ -73,15 +70,9 @@ inline void set_composition(const std::vector<Element>& mix, int iatref = 1) {
     inppar.WMY(id) = wmy;
     inppar.WMM(id) = 1.67333e-24 * wmy / ytot;
   }
-  opavel.TRADIA.fill(0);
-  molflg.IFMOL = 0;
-  molflg.IIRWIN = 0;
-  pfstds.MODPF.fill(0);
   auxind.IATH = 1;
   intkey.IATREF = iatref;
   nerela.NERELA = 0;
-  modelp.ELEC.fill(0);
-  modelp.DENS.fill(0);
 }
 
 }  // namespace korvane::eostest
