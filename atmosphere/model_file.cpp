@@ -67,6 +67,7 @@ void inpmod() {
   }
 
   io::read_list(IUNIT, DEPVAL.slice(1, NDPTH));
+  const int NDOLD = basnum.ND;
   basnum.ND = NDPTH;
 
   for (int ID = 1; ID <= basnum.ND; ++ID) {
@@ -82,6 +83,10 @@ void inpmod() {
     } else {
       // In the single-point run modes the composition of depth 1 applies.
       const int IDA = basicm.MODRUN < -1 ? 1 : ID;
+      if (!(inppar.WMM(IDA) > 0 && inppar.YTOT(IDA) > 0)) {
+        refuse("depth " + std::to_string(ID) + " has no chemical composition (it was set up for ND = " +
+               std::to_string(NDOLD) + " depths, the keyword ND)");
+      }
       for (int IAT = 1; IAT <= basnum.NATOM; ++IAT) {
         inppar.ATDENS(IAT, ID) =
             atopar.ABNAT(IAT, IDA) * modelp.DENS(ID) / inppar.WMM(IDA) / inppar.YTOT(IDA);
