@@ -45,8 +45,8 @@ void inpmod() {
     refuse("NUMPAR = " + std::to_string(NUMPAR) + ": more values per depth record than the limit " +
            std::to_string(RECVAL.size()));
   }
-  // Leading values: T, NE, RHO; with INMOD = 2 a skipped value after them
-  // and another after the total particle density (when NUMPAR < 0).
+  // Leading values: T, NE, RHO; with INMOD = 2 a skipped value; the total
+  // particle density when NUMPAR < 0; with INMOD = 2 another skipped value.
   int IP = intkey.INMOD == 2 ? 4 : 3;
   if (NUMPAR < 0) ++IP;
   const int ITOTN = IP;
