@@ -45,8 +45,8 @@ void inpmod() {
     refuse("NUMPAR = " + std::to_string(NUMPAR) + ": more values per depth record than the limit " +
            std::to_string(RECVAL.size()));
   }
-  // Leading values: T, NE, RHO; with INMOD = 2 a skipped value after them
-  // and another after the total particle density (when NUMPAR < 0).
+  // Leading values: T, NE, RHO; with INMOD = 2 a skipped value; the total
+  // particle density when NUMPAR < 0; with INMOD = 2 another skipped value.
   int IP = intkey.INMOD == 2 ? 4 : 3;
   if (NUMPAR < 0) ++IP;
   const int ITOTN = IP;
@@ -67,6 +67,7 @@ void inpmod() {
   }
 
   io::read_list(IUNIT, DEPVAL.slice(1, NDPTH));
+  const int NDOLD = basnum.ND;
   basnum.ND = NDPTH;
 
   for (int ID = 1; ID <= basnum.ND; ++ID) {
@@ -82,6 +83,10 @@ void inpmod() {
     } else {
       // In the single-point run modes the composition of depth 1 applies.
       const int IDA = basicm.MODRUN < -1 ? 1 : ID;
+      if (!(inppar.WMM(IDA) > 0 && inppar.YTOT(IDA) > 0)) {
+        refuse("depth " + std::to_string(ID) + " has no chemical composition (it was set up for ND = " +
+               std::to_string(NDOLD) + " depths, the keyword ND)");
+      }
       for (int IAT = 1; IAT <= basnum.NATOM; ++IAT) {
         inppar.ATDENS(IAT, ID) =
             atopar.ABNAT(IAT, IDA) * modelp.DENS(ID) / inppar.WMM(IDA) / inppar.YTOT(IDA);

@@ -126,12 +126,25 @@ TEST_F(Ionisation, RadiationTemperatures) {
   EXPECT_NE(addpop.RNUST(6, 2), at_tr[1]);
 }
 
-TEST_F(Ionisation, SingleStageElement) {
+TEST_F(Ionisation, StageCounts) {
   only_element(2, 1, 0.1);
   double Q = -1;
   state(1, 30000, 1e14, Q);
   EXPECT_EQ(Q, 0.0);
   EXPECT_NEAR(addpop.RNUST(2, 1) * pfstds.PFST(1, 2), 0.1, 1e-15);
+
+  // Eight potentials allow nine stages: a larger count (all stages up to the
+  // bare nucleus, as the Opacity Project branch leaves it) balances nine.
+  only_element(8, 9, 6.76e-4);
+  state(1, 3e5, 1e15, Q);
+  std::vector<double> nine;
+  for (int j = 1; j <= 9; ++j) nine.push_back(addpop.RNUST(8, j));
+  const double q9 = Q;
+  atoini.NSTAGE(8) = 9 + 1;
+  state(1, 3e5, 1e15, Q);
+  for (int j = 1; j <= 9; ++j) EXPECT_EQ(addpop.RNUST(8, j), nine[j - 1]) << j;
+  EXPECT_EQ(Q, q9);
+  EXPECT_GT(addpop.RNUST(8, 9), 0.0);
 }
 
 // The balance over the model: N/U per cm^3 at every depth, the explicit-atom

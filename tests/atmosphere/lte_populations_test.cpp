@@ -162,6 +162,24 @@ TEST_F(LtePopulations, MergedLevelCarriesTheLevelsItStandsFor) {
   EXPECT_GT(std::abs(mrgpar.GMER(1, 1) / mrgpar.GMER(1, 5) - 1), 1e-3);
 }
 
+// A merged level or an upper sum over the hydrogen table must start at n >= 1.
+TEST_F(LtePopulations, SumsBelowTheTableStop) {
+  for (int iupsum : {-100, 0}) {
+    reset_records();
+    ModelAtoms m;
+    m.atom(1);
+    m.ion(1, {{13.6 * EV, 2, 1, 0}, {0, 0, -2, iupsum == 0 ? -1 : 0}}, iupsum);
+    m.close_atom(1);
+    mrgpar.IMER(2) = 1;
+    levpar.NQUANT(2) = iupsum == 0 ? 0 : -2;
+    set_model(hot_star_depths());
+    wnstor(1);
+    const std::string msg = stop_message([] { sabolf(1); });
+    EXPECT_NE(msg.find("level 2 (L2)"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("n = " + std::string(iupsum == 0 ? "0" : "-1")), std::string::npos) << msg;
+  }
+}
+
 TEST_F(LtePopulations, LargeExponentIsCapped) {
   ModelAtoms m;
   m.atom(1);

@@ -247,6 +247,15 @@ TEST_F(ModelFile, RefusedModels) {
   }
 }
 
+// A model with more depths than the composition was set up for (the keyword ND).
+TEST_F(ModelFile, DepthsWithoutComposition) {
+  basnum.ND = 4;
+  for (int id = 5; id <= MDEP; ++id) inppar.WMM(id) = inppar.YTOT(id) = 0;
+  const std::string msg = stop_message([&] { read({1, false, 0, 4}); });
+  EXPECT_NE(msg.find("fort.8: depth 5 has no chemical composition"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("ND = 4"), std::string::npos) << msg;
+}
+
 TEST_F(ModelFile, ShortRecordStopsInTheUnitLayer) {
   intkey.INMOD = 1;
   put_file("fort.8", "2 3\n 1e-3 1e-2\n 20000 1e13 1e-10\n");
