@@ -11,8 +11,8 @@
 //
 // A call is one Fortran-style I/O statement: a read or write starts at a new
 // record (line) of the unit.  Items are scalars (int, long, float, double,
-// bool, std::string, FixedString<N>, char) or spans of them; a span stands for
-// its elements in order, as an implied-do list does.  Writing a record after
+// bool, std::string, FixedString<N>, char) or spans, std::vector or std::array
+// of them; these stand for their elements in order, as an implied-do list does.  Writing a record after
 // a read, rewind or backspace makes it the last record of the file.
 //
 // Status convention of the *_stat calls: 0 success, negative end of file,
@@ -132,6 +132,23 @@ requires(!requires { typename std::remove_cvref_t<T>::element_type; } &&
 template <class L, class E, std::size_t X>
 void push_any(L& out, std::span<E, X> x) {
   if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+// std::vector and std::array stand for their elements, as a span does.
+template <class L, class E, class Al>
+void push_any(L& out, std::vector<E, Al>& x) {
+  if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+template <class L, class E, class Al>
+void push_any(L& out, const std::vector<E, Al>& x) {
+  if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+template <class L, class E, std::size_t N>
+void push_any(L& out, std::array<E, N>& x) {
+  if (N > 0) out.push_back(make_item(x.data(), N));
+}
+template <class L, class E, std::size_t N>
+void push_any(L& out, const std::array<E, N>& x) {
+  if (N > 0) out.push_back(make_item(x.data(), N));
 }
 template <class L>
 void push_any(L& out, std::string_view s) {

@@ -52,6 +52,11 @@ class Unit final : public RecordIn, public RecordOut {
     if (stream_ && fd_ != 0) mode_ = Mode::Writing;
   }
   ~Unit() override {
+    try {
+      flush();
+    } catch (const Stop&) {
+      // At the end of the process there is nowhere left to report to.
+    }
     if (fd_ >= 0 && !stream_) ::close(fd_);
   }
   Unit(const Unit&) = delete;
@@ -220,6 +225,7 @@ class Unit final : public RecordIn, public RecordOut {
     base_ = p;
     pos_ = end_ = 0;
     at_end_ = false;
+    back_len_ = 0;  // the file changes: forget bytes kept for backspace
     mode_ = Mode::Writing;
     if (buf_.size() < kBufSize) buf_.resize(kBufSize);
   }
