@@ -88,6 +88,7 @@ class AtomBuilder {
     atopar.NZAT(IA) = Z;
     int first = basnum.NLEVEL + 1;
     atopar.N0A(IA) = first;
+    const int IL0 = basnum.NION + 1;
     for (const IonDef& ion : ions) {
       const int IL = ++basnum.NION;
       ionpar.NFIRST(IL) = first;
@@ -109,6 +110,8 @@ class AtomBuilder {
       first = ionpar.NNEXT(IL);
     }
     set_level(first, 0, gtop, 1, IA, basnum.NION, 0);
+    // Each ion's continuum level points back to the ion.
+    for (int IL = IL0; IL <= basnum.NION; ++IL) levpar.ILK(ionpar.NNEXT(IL)) = IL;
     atopar.NKA(IA) = first;
     basnum.NLEVEL = first;
     if (Z == 1) {
@@ -126,6 +129,7 @@ class AtomBuilder {
     levpar.IAT(i) = IA;
     levpar.IEL(i) = IL;
     levpar.IFWOP(i) = 0;
+    levpar.ILK(i) = 0;
     trapar.BFKIND(i) = kind;
     trapar.BFPAR1(i) = trapar.BFPAR2(i) = trapar.BFPAR3(i) = trapar.BFPAR4(i) = 0;
     dissol.DISFLAG(i) = 0;
