@@ -1,9 +1,15 @@
 // Routines of this subsystem that this build does not contain yet: each
-// stops the run with "<name>: not available in this build".
+// stops the run with "<name>: not available in this build". The adders of
+// the extra tabulated cross-sections return where there is nothing to add
+// (no cases, no tables), which needs none of their data.
 #include "common/stop.hpp"
 #include "continuum/averaged_levels.hpp"
+#include "continuum/extra_cross_sections.hpp"
 #include "continuum/helium_photo.hpp"
+#include "continuum/lyman_wings.hpp"
 #include "continuum/op_cross_sections.hpp"
+#include "continuum/photodissociation.hpp"
+#include "continuum/records.hpp"
 #include "continuum/special_fits.hpp"
 
 namespace korvane {
@@ -12,5 +18,19 @@ void spsigk(int, int, double, double&) { not_available("spsigk"); }
 double topbas(double, double, const FixedString<10>&) { not_available("topbas"); }
 double sbfhe1(int, int, double) { not_available("sbfhe1"); }
 void sigavs() { not_available("sigavs"); }
+double sbfoh(double, double) { not_available("sbfoh"); }
+double sbfch(double, double) { not_available("sbfch"); }
+void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
+void readph() { not_available("readph"); }
+
+void phtion(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
+  if (photcs.NPHT <= 0) return;
+  not_available("phtion");
+}
+
+void phtx(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
+  if (crsavg.AVFLAG == 0 && crsavq.NQSET == 0) return;
+  not_available("phtx");
+}
 
 }  // namespace korvane
