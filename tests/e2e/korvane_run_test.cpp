@@ -80,7 +80,7 @@ void expect_stopped_in_first_unbuilt_phase(const Result& r) {
 
 TEST_F(KorvaneRun, StopsInTheFirstUnbuiltPhase) {
   write("fort.55", "0 0 1\n1 0 0 0\n0 0 0 0 0\n");
-  const Result r = run("35000. 4.0\nT F\n''\n50\n");
+  const Result r = run("35000. 4.0\nT F\n''\n50\n1\n2 0. 0\n");
   expect_stopped_in_first_unbuilt_phase(r);
   // Units 12 and 14 are connected before anything is read.
   EXPECT_TRUE(fs::exists(dir_ / "fort.12"));
@@ -90,7 +90,7 @@ TEST_F(KorvaneRun, StopsInTheFirstUnbuiltPhase) {
 }
 
 TEST_F(KorvaneRun, MissingControlFileRunsWithTheStartDefaults) {
-  const Result r = run("");
+  const Result r = run("5000. 4.0\nT F\n''\n50\n1\n2 0. 0\n");
   expect_stopped_in_first_unbuilt_phase(r);
 }
 
