@@ -1,5 +1,7 @@
-// Continuum opacity of the current set in the plane-parallel mode, with the
-// line opacity added, and the extra tabulated photoionisation cross-sections.
+// Continuum opacity of one depth in the standard (plane-parallel) mode: the
+// cross-sections of the explicit levels at the exactly evaluated points of a
+// set, and the absorption, emission and scattering of every set point with
+// the line opacity added.
 #pragma once
 
 #include "common/farray.hpp"
@@ -7,19 +9,21 @@
 
 namespace korvane {
 
-// Bound-free cross-section of every explicit level at the set points where the
-// continuum is computed exactly: points 1 and 2 (every point when MODRUN = 2;
-// point 1 only when NFREQ = 1).
-void croset(Array2<double, MLEV, MFRQ>& cross);
+// Photoionisation cross-section (cm^2) of every explicit level at every
+// point where the continuum is evaluated exactly, (level, point).
+using CrossArray = Array2<double, MLEV, MFRQ>;
+// One value per frequency point.
+using FreqArray = Array1<double, MFRQ>;
 
-// Total absorption, emission and scattering coefficients of depth ID at set
-// points 1..NFREQ, from the cross-sections of croset; the depths of one set are
-// taken in increasing order from 1.
-void opac(int id, const Array2<double, MLEV, MFRQ>& cross, Array1<double, MFRQ>& abso,
-          Array1<double, MFRQ>& emis, Array1<double, MFRQ>& scat);
+// Fills columns 1..IJ0 of CROSS for the current set grid: the two set edges,
+// point 1 alone when NFREQ = 1, every point when MODRUN = 2.
+void croset(CrossArray& CROSS);
 
-// Interpolates the extra photoionisation tables named in "fort.57" onto the
-// grid of a new set.
-void readph();
+// Absorption (cm^-1), emission (erg cm^-3 s^-1 Hz^-1 sr^-1) and scattering
+// (cm^-1) of depth ID at set points 1..NFREQ: the continuum exactly at the
+// edges (everywhere when MODRUN = 2), interpolated in between, then the
+// line opacities and the tabulated extra cross-sections. In a synthesis run
+// with transfer ABSO includes the scattering. Depths go 1..ND in order.
+void opac(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, FreqArray& SCAT);
 
 }  // namespace korvane

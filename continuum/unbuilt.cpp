@@ -1,12 +1,17 @@
 // Routines of this subsystem that this build does not contain yet: each
-// stops the run with "<name>: not available in this build".
+// stops the run with "<name>: not available in this build". The readers and
+// adders of the extra tabulated cross-sections return where there is nothing
+// to read or add (no control file, no cases, no tables), which needs none of
+// their data.
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "continuum/averaged_levels.hpp"
+#include "continuum/extra_cross_sections.hpp"
 #include "continuum/helium_photo.hpp"
+#include "continuum/lyman_wings.hpp"
 #include "continuum/op_cross_sections.hpp"
-#include "continuum/opacity.hpp"
+#include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
 #include "continuum/special_fits.hpp"
 
@@ -16,15 +21,12 @@ void spsigk(int, int, double, double&) { not_available("spsigk"); }
 double topbas(double, double, const FixedString<10>&) { not_available("topbas"); }
 double sbfhe1(int, int, double) { not_available("sbfhe1"); }
 void sigavs() { not_available("sigavs"); }
-void croset(Array2<double, MLEV, MFRQ>&) { not_available("croset"); }
-void opac(int, const Array2<double, MLEV, MFRQ>&, Array1<double, MFRQ>&, Array1<double, MFRQ>&,
-          Array1<double, MFRQ>&) {
-  not_available("opac");
-}
+double sbfoh(double, double) { not_available("sbfoh"); }
+double sbfch(double, double) { not_available("sbfch"); }
+void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
 
 // Without a photoionisation control file "fort.57", or with no case in it,
-// there are no extra cross-sections and nothing to do; cases to interpolate
-// need the tables, which this build cannot read yet.
+// there are no extra cross-sections; cases to interpolate need the tables.
 void readph() {
   if (lblank.ISETNO > 1) {
     if (photcs.NPHT <= 0) return;
@@ -36,6 +38,16 @@ void readph() {
   int npht = 0;
   if (io::read_list_stat(57, npht) != 0 || npht <= 0) return;
   not_available("readph");
+}
+
+void phtion(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
+  if (photcs.NPHT <= 0) return;
+  not_available("phtion");
+}
+
+void phtx(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
+  if (crsavg.AVFLAG == 0 && crsavq.NQSET == 0) return;
+  not_available("phtx");
 }
 
 }  // namespace korvane

@@ -8,7 +8,7 @@
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "common/utilities.hpp"
-#include "continuum/opacity.hpp"
+#include "continuum/extra_cross_sections.hpp"
 #include "control/records.hpp"
 #include "linelist/records.hpp"
 #include "synthesis/hydrogen_set.hpp"

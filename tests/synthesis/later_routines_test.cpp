@@ -7,7 +7,7 @@
 
 #include "common/records.hpp"
 #include "common/stop.hpp"
-#include "continuum/opacity.hpp"
+#include "continuum/extra_cross_sections.hpp"
 #include "continuum/records.hpp"
 #include "synthesis/hydrogen_table.hpp"
 #include "synthesis/records.hpp"

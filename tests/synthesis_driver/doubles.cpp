@@ -1,6 +1,7 @@
 #include "doubles.hpp"
 
 #include "common/records.hpp"
+#include "continuum/extra_cross_sections.hpp"
 #include "continuum/opacity.hpp"
 #include "optable/grid.hpp"
 #include "synthesis/hydrogen_table.hpp"
