@@ -1,7 +1,10 @@
 // Routines of this subsystem that this build does not contain yet: each
-// stops the run with "<name>: not available in this build". The adders of
-// the extra tabulated cross-sections return where there is nothing to add
-// (no cases, no tables), which needs none of their data.
+// stops the run with "<name>: not available in this build". The readers and
+// adders of the extra tabulated cross-sections return where there is nothing
+// to read or add (no control file, no cases, no tables), which needs none of
+// their data.
+#include "common/io/io.hpp"
+#include "common/records.hpp"
 #include "common/stop.hpp"
 #include "continuum/averaged_levels.hpp"
 #include "continuum/extra_cross_sections.hpp"
@@ -21,7 +24,21 @@ void sigavs() { not_available("sigavs"); }
 double sbfoh(double, double) { not_available("sbfoh"); }
 double sbfch(double, double) { not_available("sbfch"); }
 void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
-void readph() { not_available("readph"); }
+
+// Without a photoionisation control file "fort.57", or with no case in it,
+// there are no extra cross-sections; cases to interpolate need the tables.
+void readph() {
+  if (lblank.ISETNO > 1) {
+    if (photcs.NPHT <= 0) return;
+    not_available("readph");
+  }
+  photcs.NPHT = 0;
+  photcs.CSPH.fill(0.0);
+  if (!io::is_connected(57) && !io::file_exists("fort.57")) return;
+  int npht = 0;
+  if (io::read_list_stat(57, npht) != 0 || npht <= 0) return;
+  not_available("readph");
+}
 
 void phtion(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
   if (photcs.NPHT <= 0) return;
