@@ -4,6 +4,7 @@
 #include "atmosphere/ionisation.hpp"
 #include "atmosphere/model_input.hpp"
 #include "atmosphere/molecules.hpp"
+#include "atmosphere/occupation.hpp"
 #include "common/stop.hpp"
 
 namespace korvane {
@@ -15,5 +16,7 @@ void inpbf() { not_available("inpbf"); }
 void inimod() { not_available("inimod"); }
 void molini() { not_available("molini"); }
 void eospri() { not_available("eospri"); }
+void wnstor(int) { not_available("wnstor"); }
+double wn(double, double, int, double) { not_available("wn"); }
 
 }  // namespace korvane

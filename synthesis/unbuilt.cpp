@@ -4,6 +4,7 @@
 #include "synthesis/set_driver.hpp"
 #include "synthesis/spectrum_output.hpp"
 #include "synthesis/transfer.hpp"
+#include "synthesis/wind_geometry.hpp"
 
 namespace korvane {
 
@@ -11,5 +12,9 @@ void resolv() { not_available("resolv"); }
 void resolw() { not_available("resolw"); }
 void rte() { not_available("rte"); }
 void outpri() { not_available("outpri"); }
+void velset() { not_available("velset"); }
+void radtem() { not_available("radtem"); }
+void setray() { not_available("setray"); }
+void wgtjh1() { not_available("wgtjh1"); }
 
 }  // namespace korvane
