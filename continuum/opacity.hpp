@@ -1,5 +1,7 @@
-// Continuum opacity of one depth: cross-sections of every explicit level on a
-// frequency grid, then absorption, emission and scattering per depth.
+// Continuum opacity of one depth in the standard (plane-parallel) mode: the
+// cross-sections of the explicit levels at the exactly evaluated points of a
+// set, and the absorption, emission and scattering of every set point with
+// the line opacity added.
 #pragma once
 
 #include "common/farray.hpp"
@@ -8,28 +10,20 @@
 namespace korvane {
 
 // Photoionisation cross-section (cm^2) of every explicit level at every
-// frequency point where the continuum is evaluated exactly, level first.
-using CrossSections = Array2<double, MLEV, MFRQ>;
+// point where the continuum is evaluated exactly, (level, point).
+using CrossArray = Array2<double, MLEV, MFRQ>;
+// One value per frequency point.
+using FreqArray = Array1<double, MFRQ>;
 
-// Cross-sections at the exactly evaluated points of the current set grid.
-void croset(CrossSections& CROSS);
+// Fills columns 1..IJ0 of CROSS for the current set grid: the two set edges,
+// point 1 alone when NFREQ = 1, every point when MODRUN = 2.
+void croset(CrossArray& CROSS);
 
-// Continuum (and line) absorption, emission and scattering of depth ID over
-// the current set grid.
-void opac(int ID, const CrossSections& CROSS, Array1<double, MFRQ>& ABSO, Array1<double, MFRQ>& EMIS,
-          Array1<double, MFRQ>& SCAT);
-
-// Cross-sections at the NFREQC continuum frequencies.
-void crosew(CrossSections& CROSS);
-
-// Continuum absorption, emission and scattering of depth ID at the continuum
-// frequencies.
-void opacon(int ID, const CrossSections& CROSS, Array1<double, MFRQ>& ABSOC, Array1<double, MFRQ>& EMISC,
-            Array1<double, MFRQ>& SCATC);
-
-// Wind mode: the continuum at the continuum frequencies and, when IFLIN is
-// not 0, the set grid's opacity with its lines.
-void opacw(int ID, const CrossSections& CROSS, Array1<double, MFRQ>& ABSO, Array1<double, MFRQ>& EMIS,
-           Array1<double, MFRQ>& ABSOC, Array1<double, MFRQ>& EMISC, Array1<double, MFRQ>& SCATC, int IFLIN);
+// Absorption (cm^-1), emission (erg cm^-3 s^-1 Hz^-1 sr^-1) and scattering
+// (cm^-1) of depth ID at set points 1..NFREQ: the continuum exactly at the
+// edges (everywhere when MODRUN = 2), interpolated in between, then the
+// line opacities and the tabulated extra cross-sections. In a synthesis run
+// with transfer ABSO includes the scattering. Depths go 1..ND in order.
+void opac(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, FreqArray& SCAT);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include "continuum/op_cross_sections.hpp"
 #include "continuum/opacity.hpp"
 #include "continuum/special_fits.hpp"
+#include "continuum/wind_opacity.hpp"
 
 namespace korvane {
 
@@ -15,16 +16,13 @@ double topbas(double, double, const FixedString<10>&) { not_available("topbas");
 double sbfhe1(int, int, double) { not_available("sbfhe1"); }
 void sigavs() { not_available("sigavs"); }
 void dwnfr0(int) { not_available("dwnfr0"); }
-void croset(CrossSections&) { not_available("croset"); }
-void opac(int, const CrossSections&, Array1<double, MFRQ>&, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
-  not_available("opac");
-}
-void crosew(CrossSections&) { not_available("crosew"); }
-void opacon(int, const CrossSections&, Array1<double, MFRQ>&, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
-  not_available("opacon");
-}
-void opacw(int, const CrossSections&, Array1<double, MFRQ>&, Array1<double, MFRQ>&, Array1<double, MFRQ>&,
-           Array1<double, MFRQ>&, Array1<double, MFRQ>&, int) {
+void dwnfr1(double, double, int, int, double&) { not_available("dwnfr1"); }
+double sgmerg(int, int, double) { not_available("sgmerg"); }
+void croset(CrossArray&) { not_available("croset"); }
+void opac(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&) { not_available("opac"); }
+void crosew(CrossArray&) { not_available("crosew"); }
+void opacon(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&) { not_available("opacon"); }
+void opacw(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&, FreqArray&, FreqArray&, int) {
   not_available("opacw");
 }
 

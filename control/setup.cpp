@@ -15,6 +15,7 @@
 #include "continuum/averaged_levels.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum/opacity.hpp"
+#include "continuum/wind_opacity.hpp"
 #include "control/records.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/hydrogen_tables.hpp"
@@ -29,7 +30,7 @@ namespace {
 
 // Work arrays of the reference opacity, kept for the run (the cross-sections
 // are 1650 x 2000 values: static storage, touched only where filled).
-CrossSections CROSS;
+CrossArray CROSS;
 Array1<double, MFRQ> ABSO, EMIS, SCAT;
 Array1<double, MFRQ> ABSOC, EMISC, SCATC;
 

@@ -19,6 +19,7 @@
 namespace korvane {
 namespace {
 
+using testing::printed;
 using testing::ScratchDir;
 using testing::stop_of;
 
@@ -58,14 +59,6 @@ class SetupRecords : public ::testing::Test {
   static void control(const std::string& text) {
     io::reset_all();
     ScratchDir::write("fort.55", text);
-  }
-  // Runs a step and returns what it printed on standard output.
-  template <class F>
-  static std::string printed(F step) {
-    ::testing::internal::CaptureStdout();
-    step();
-    io::flush_all();
-    return ::testing::internal::GetCapturedStdout();
   }
   // The angles and weights in use.
   static std::vector<double> angles() {

@@ -5,6 +5,7 @@
 #include "continuum/averaged_levels.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum/opacity.hpp"
+#include "continuum/wind_opacity.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/hydrogen_tables.hpp"
 #include "profiles/voigt.hpp"
@@ -59,30 +60,28 @@ void radtem() { called("radtem"); }
 void setray() { called("setray"); }
 void wgtjh1() { called("wgtjh1"); }
 
-void croset(CrossSections&) {
+void croset(CrossArray&) {
   called("croset");
   script.croset_freq.assign(freqsy.FREQ.data(), freqsy.FREQ.data() + basnum.NFREQ);
 }
 
-void opac(int id, const CrossSections&, Array1<double, MFRQ>& abso, Array1<double, MFRQ>&,
-          Array1<double, MFRQ>&) {
+void opac(int id, const CrossArray&, FreqArray& abso, FreqArray&, FreqArray&) {
   called(at("opac", id));
   for (int ij = 1; ij <= 2; ++ij) abso(ij) = setup_doubles::edge_absorption(ij, id);
 }
 
-void crosew(CrossSections&) {
+void crosew(CrossArray&) {
   called("crosew");
   script.crosew_nfreqc = basnum.NFREQC;
 }
 
-void opacon(int id, const CrossSections&, Array1<double, MFRQ>& absoc, Array1<double, MFRQ>&,
-            Array1<double, MFRQ>&) {
+void opacon(int id, const CrossArray&, FreqArray& absoc, FreqArray&, FreqArray&) {
   called(at("opacon", id));
   for (int ij = 1; ij <= basnum.NFREQC; ++ij) absoc(ij) = setup_doubles::continuum_absorption(ij, id);
 }
 
-void opacw(int id, const CrossSections&, Array1<double, MFRQ>&, Array1<double, MFRQ>&,
-           Array1<double, MFRQ>& absoc, Array1<double, MFRQ>&, Array1<double, MFRQ>&, int iflin) {
+void opacw(int id, const CrossArray&, FreqArray&, FreqArray&, FreqArray& absoc, FreqArray&, FreqArray&,
+           int iflin) {
   called("opacw(" + std::to_string(id) + "," + std::to_string(iflin) + ")");
   for (int ij = 1; ij <= basnum.NFREQC; ++ij) absoc(ij) = setup_doubles::continuum_absorption(ij, id);
 }

@@ -18,12 +18,15 @@
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
+#include "tests/control/scratch_dir.hpp"
 
 namespace korvane {
 namespace {
 
 using setup_doubles::log;
 using setup_doubles::script;
+using testing::printed;
+using testing::stop_of;
 
 class Setup : public io::InTempDir {
  protected:
@@ -56,35 +59,6 @@ class Setup : public io::InTempDir {
       modelp.TEMP(id) = 4000 + 1000 * id;
       modelp.VTURB2(id) = 1e10;
     }
-  }
-  // Runs a step; returns what it printed on standard output.
-  template <class F>
-  static std::string printed(F step) {
-    ::testing::internal::CaptureStdout();
-    try {
-      step();
-    } catch (...) {
-      io::flush_all();
-      ::testing::internal::GetCapturedStdout();
-      throw;
-    }
-    io::flush_all();
-    return ::testing::internal::GetCapturedStdout();
-  }
-  // The stop of a step: its status and message after what it printed.
-  template <class F>
-  static std::pair<int, std::string> stop_of(F step) {
-    ::testing::internal::CaptureStdout();
-    int status = 0;
-    std::string message;
-    try {
-      step();
-    } catch (const Stop& s) {
-      status = s.status;
-      message = s.message;
-    }
-    io::flush_all();
-    return {status, ::testing::internal::GetCapturedStdout() + message};
   }
   // The B3 values as read, for the steps after the records.
   static void range(double alam0, double alast, double cutoff, double cutofs, double oprmin, double space) {
