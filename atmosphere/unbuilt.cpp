@@ -8,7 +8,6 @@
 
 namespace korvane {
 
-void inkur() { not_available("inkur"); }
 void change() { not_available("change"); }
 void inpbf() { not_available("inpbf"); }
 void molini() { not_available("molini"); }
