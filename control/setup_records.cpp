@@ -37,36 +37,50 @@ bool read_molecular_units() {
   return io::read_list_stat(55, moltot.NMLIST, moltot.MLUNIT.slice(1, moltot.NMLIST)) == 0;
 }
 
+// A list name of "fort.3" into its 40-character member: a longer name
+// would be cut to another file's name, so it stops the run.
+void set_list_name(int i, std::string name, int record) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.size() > FixedString<40>::size()) {
+    quit("inibl0: line-list name " + name + " in record " + std::to_string(record) +
+         " of fort.3 is longer than " + std::to_string(FixedString<40>::size()) + " characters");
+  }
+  lispar.LISTFN(i) = name;
+}
+
 // "fort.3": the atomic list's name and binary flag, then one record per
 // molecular list with its temperature limit.  A bad first record ends the
-// reading; a bad later record stops the run.  Returns the number of
+// reading; a bad later record stops the run.  Items read before the end of
+// a record keep their values, as in any list read.  Returns the number of
 // molecular records.
 int read_name_file() {
   int count = 0;
-  if (io::read_list_stat(3, lispar.LISTFN(0), lispar.IBIN(0)) == 0) {
+  std::string name(lispar.LISTFN(0).trimmed());
+  const int first = io::read_list_stat(3, name, lispar.IBIN(0));
+  set_list_name(0, name, 1);
+  if (first == 0) {
     for (int record = 2;; ++record) {
       const int i = record - 1;
-      // A record read only in part keeps what it read, as a list read does.
-      FixedString<40> name;
       int ibin = 0;
       double tmlim = 0.0;
+      name.clear();
       if (i <= MLIST) {
-        name = lispar.LISTFN(i);
+        name = lispar.LISTFN(i).trimmed();
         ibin = lispar.IBIN(i);
         tmlim = mlinre.TMLIM(i);
       }
       const int status = io::read_list_stat(3, name, ibin, tmlim);
-      if (i <= MLIST) {
-        lispar.LISTFN(i) = name;
-        lispar.IBIN(i) = ibin;
-        mlinre.TMLIM(i) = tmlim;
-      }
-      if (status < 0) break;
       if (status > 0) {
         throw Stop{"bad value in record " + std::to_string(record) +
                        " of the line-list name file on unit 3 (file \"" + io::file_name(3) + "\")",
                    1, true};
       }
+      if (i <= MLIST) {
+        set_list_name(i, name, record);
+        lispar.IBIN(i) = ibin;
+        mlinre.TMLIM(i) = tmlim;
+      }
+      if (status < 0) break;
       if (i > MLIST) {
         quit("inibl0: fort.3 names more than MLIST = " + std::to_string(MLIST) +
              " molecular line lists (record " + std::to_string(record) + ")");

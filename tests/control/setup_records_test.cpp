@@ -281,11 +281,12 @@ TEST_F(SetupRecords, BadNameFileRecords) {
   EXPECT_EQ(moltot.NMLIST, 0);
   // A bad later record, or a fourth molecular record, stops the run.
   const struct {
-    const char* fort3;
+    std::string fort3;
     const char* message;
   } stops[] = {
       {"'atoms' 0\n'mol' 1 cool\n", "record 2 of the line-list name file on unit 3"},
       {"a 0\nm1 0 1.\nm2 0 1.\nm3 0 1.\nm4 0 1.\n", "more than MLIST = 3 molecular line lists (record 5)"},
+      {"a 0\n'" + std::string(41, 'm') + "' 0 1.\n", "in record 2 of fort.3 is longer than 40 characters"},
   };
   for (const auto& s : stops) {
     control("");
