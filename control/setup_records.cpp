@@ -202,8 +202,9 @@ void read_switches() {
     inppar.AIRLIM = 9.999999843067494e17;  // 1e18 in single precision
   }
 
-  // Tens of NLTOPT: 1 keeps lines of non-positive opacity, 2 selects the
-  // transfer with exact scattering, 3 both.
+  // NLTOPT 10..20 also keeps line contributions of non-positive opacity,
+  // 21..30 selects the transfer with exact scattering, 31..40 both; the
+  // remainder is the option itself.
   int& nltopt = basicm.NLTOPT;
   if (nltopt <= 9) {
     lasers.LASOFF = true;
