@@ -7,6 +7,7 @@
 #include "common/stop.hpp"
 #include "linelist/records.hpp"
 #include "profiles/he2_lines.hpp"
+#include "profiles/helium_tables.hpp"
 #include "profiles/line_opacity.hpp"
 #include "profiles/lyman_hhe.hpp"
 #include "profiles/molecular_opacity.hpp"
@@ -45,5 +46,8 @@ void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, M
   if (he2par.IFHE2 < 1 || he2par.IHE2L <= 0) return;
   not_available("he2lin");
 }
+
+void he1ini() { not_available("he1ini"); }
+void he2ini() { not_available("he2ini"); }
 
 }  // namespace korvane

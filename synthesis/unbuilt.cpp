@@ -6,6 +6,7 @@
 #include "synthesis/set_driver.hpp"
 #include "synthesis/spectrum_output.hpp"
 #include "synthesis/transfer.hpp"
+#include "synthesis/wind_geometry.hpp"
 
 namespace korvane {
 
@@ -13,5 +14,9 @@ void resolw() { not_available("resolw"); }
 void rte() { not_available("rte"); }
 void outpri() { not_available("outpri"); }
 void molset(int) { not_available("molset"); }
+void velset() { not_available("velset"); }
+void radtem() { not_available("radtem"); }
+void setray() { not_available("setray"); }
+void wgtjh1() { not_available("wgtjh1"); }
 
 }  // namespace korvane
