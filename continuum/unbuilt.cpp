@@ -21,7 +21,16 @@ namespace korvane {
 void spsigk(int, int, double, double&) { not_available("spsigk"); }
 double topbas(double, double, const FixedString<10>&) { not_available("topbas"); }
 double sbfhe1(int, int, double) { not_available("sbfhe1"); }
-void sigavs() { not_available("sigavs"); }
+// Without averaged levels among the explicit ones and without entries in the
+// averaged-level list "fort.50" there are no tables to load.
+void sigavs() {
+  crsavq.NQSET = 0;
+  if (crsavg.AVFLAG != 0) not_available("sigavs");
+  if (!io::is_connected(50) && !io::file_exists("fort.50")) return;
+  int nunit = 0;
+  if (io::read_list_stat(50, nunit) != 0 || nunit < 1) return;
+  not_available("sigavs");
+}
 double sbfoh(double, double) { not_available("sbfoh"); }
 double sbfch(double, double) { not_available("sbfch"); }
 void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
