@@ -40,8 +40,9 @@ void start() {
   moltot.NMLIST = 0;
   basnum.NDSTEP = 0;
 
-  // Records 1 to 3: an end of file leaves the rest of the records unread and
-  // every item not yet read at 0; a bad value in record 3 only ends that read.
+  // Records 1 to 3: an end of file leaves the later records unread, and the
+  // items not yet read keep their values (0 at program start); a bad value
+  // in record 3 only ends that read.
   int mode = 0;
   if (!read_ends(1, mode, basicm.IDSTD, iprntr.IPRNTR) &&
       !read_ends(2, intkey.INMOD, intkey.INTRPL, intkey.ICHANG, intkey.IABCHG)) {

@@ -1,12 +1,10 @@
 // Routines of this subsystem that this build does not contain yet: each
 // stops the run with "<name>: not available in this build".
 #include "common/stop.hpp"
-#include "control/input.hpp"
 #include "control/setup.hpp"
 
 namespace korvane {
 
-void initia() { not_available("initia"); }
 void inibl0() { not_available("inibl0"); }
 
 }  // namespace korvane

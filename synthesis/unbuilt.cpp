@@ -1,15 +1,17 @@
 // Routines of this subsystem that this build does not contain yet: each
 // stops the run with "<name>: not available in this build".
 #include "common/stop.hpp"
+#include "synthesis/molecular_set.hpp"
+#include "synthesis/records.hpp"
 #include "synthesis/set_driver.hpp"
 #include "synthesis/spectrum_output.hpp"
 #include "synthesis/transfer.hpp"
 
 namespace korvane {
 
-void resolv() { not_available("resolv"); }
 void resolw() { not_available("resolw"); }
 void rte() { not_available("rte"); }
 void outpri() { not_available("outpri"); }
+void molset(int) { not_available("molset"); }
 
 }  // namespace korvane

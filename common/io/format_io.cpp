@@ -72,6 +72,7 @@ class Walker {
         if (!have_item) return nullptr;
         if (left_ == 0) left_ = e.rep;
         if (--left_ == 0) ++pos_;
+        used_ = true;
         return &e;
       }
       switch (e.op) {
@@ -82,8 +83,12 @@ class Walker {
         case Edit::Close:
           if (depth_ == 0) {
             if (!have_item) return nullptr;
-            if (!f_.has_data)
+            // Reverting to a part without data edits would never end.
+            if (!f_.has_data || (reverted_ && !used_)) {
               fail("format \"" + std::string(text_) + "\" has no data edit descriptor for the items");
+            }
+            reverted_ = true;
+            used_ = false;
             h_.new_record();
             pos_ = f_.revert;
             if (pos_ != 0) push(pos_, f_.ed[static_cast<std::size_t>(pos_)].rep);
@@ -161,7 +166,9 @@ class Walker {
   H& h_;
   int pos_ = 1;   // past the outer "("
   int left_ = 0;  // repetitions left of the current data edit
-  std::array<Frame, 32> stack_{};
+  bool reverted_ = false;
+  bool used_ = false;            // a data edit was used since the last reversion
+  std::array<Frame, 32> stack_;  // filled by push() before use
   int depth_ = 0;
 };
 
@@ -169,7 +176,8 @@ class Walker {
 
 class Writer {
  public:
-  explicit Writer(RecordOut& out) : out_(out) {}
+  // The record buffer is kept between statements (one statement runs at a time).
+  explicit Writer(RecordOut& out) : out_(out), rec_(buffer()) { rec_.clear(); }
 
   void literal(std::string_view s) {
     std::string& r = open_field();
@@ -209,8 +217,12 @@ class Writer {
   }
 
  private:
+  static std::string& buffer() {
+    static std::string b;
+    return b;
+  }
   RecordOut& out_;
-  std::string rec_;
+  std::string& rec_;
   std::string scratch_;
   std::size_t col_ = 0;
   bool direct_ = true;

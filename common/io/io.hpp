@@ -11,8 +11,8 @@
 //
 // A call is one Fortran-style I/O statement: a read or write starts at a new
 // record (line) of the unit.  Items are scalars (int, long, float, double,
-// bool, std::string, FixedString<N>, char) or spans of them; a span stands for
-// its elements in order, as an implied-do list does.  Writing a record after
+// bool, std::string, FixedString<N>, char) or spans, std::vector or std::array
+// of them; these stand for their elements in order, as an implied-do list does.  Writing a record after
 // a read, rewind or backspace makes it the last record of the file.
 //
 // Status convention of the *_stat calls: 0 success, negative end of file,
@@ -133,6 +133,23 @@ template <class L, class E, std::size_t X>
 void push_any(L& out, std::span<E, X> x) {
   if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
 }
+// std::vector and std::array stand for their elements, as a span does.
+template <class L, class E, class Al>
+void push_any(L& out, std::vector<E, Al>& x) {
+  if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+template <class L, class E, class Al>
+void push_any(L& out, const std::vector<E, Al>& x) {
+  if (!x.empty()) out.push_back(make_item(x.data(), x.size()));
+}
+template <class L, class E, std::size_t N>
+void push_any(L& out, std::array<E, N>& x) {
+  if (N > 0) out.push_back(make_item(x.data(), N));
+}
+template <class L, class E, std::size_t N>
+void push_any(L& out, const std::array<E, N>& x) {
+  if (N > 0) out.push_back(make_item(x.data(), N));
+}
 template <class L>
 void push_any(L& out, std::string_view s) {
   // An output-only text item (a literal or a view) of its own length.
@@ -184,6 +201,9 @@ void backspace(int unit);     // step back one record
 bool is_connected(int unit);
 std::string file_name(int unit);          // name of the file connected (or implied)
 bool file_exists(std::string_view name);  // INQUIRE(FILE=..., EXIST=...)
+// Renames a file, replacing a file of the new name; the run stops with a
+// message naming both when that fails.  Close a unit on the file first.
+void rename_file(std::string_view from, std::string_view to);
 void flush(int unit);
 void flush_all();  // at program end and before a stop
 void reset_all();  // close every unit (tests)

@@ -1,5 +1,6 @@
 // List-directed records: reading values separated by blanks, commas and line
 // ends, and writing records in the layout described in io.hpp.
+#include <array>
 #include <climits>
 #include <string>
 
@@ -8,8 +9,17 @@
 namespace korvane::io::detail {
 namespace {
 
-inline bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-inline bool ends_value(char c) { return blank(c) || c == ',' || c == '/'; }
+// Character classes of list-directed input, looked up by table for speed.
+constexpr unsigned char kBlank = 1, kEnd = 2;
+constexpr std::array<unsigned char, 256> kClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (const unsigned char c : {' ', '\t', '\r', '\n'}) t[c] = kBlank | kEnd;
+  t[static_cast<unsigned char>(',')] = kEnd;
+  t[static_cast<unsigned char>('/')] = kEnd;
+  return t;
+}();
+inline bool blank(char c) { return kClass[static_cast<unsigned char>(c)] & kBlank; }
+inline bool ends_value(char c) { return kClass[static_cast<unsigned char>(c)] & kEnd; }
 
 class ListReader {
  public:

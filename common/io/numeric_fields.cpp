@@ -102,10 +102,11 @@ void put_fixed(std::string& out, double x, int w, int d, int k) {
   const double ax = std::fabs(x);
   // Digits of |x| * 10^k with d decimals, obtained by shifting the decimal point
   // of |x| rounded to d + k decimals (exact, no multiplication).
-  std::string digits;  // all digits, the point implied before the last d of them
-  int before;          // digits before the point
+  char buf[kMaxDigits];
+  char digits[kMaxDigits + 8];  // all digits, the point implied before the last d of them
+  int nd = 0;
+  int before;  // digits before the point
   {
-    char buf[kMaxDigits];
     const int prec = d + k;
     std::to_chars_result r;
     if (prec >= 0) {
@@ -117,23 +118,28 @@ void put_fixed(std::string& out, double x, int w, int d, int k) {
       stars(out, w);
       return;
     }
-    int ipart = 0;
+    int ipart = -1;
     for (const char* p = buf; p < r.ptr; ++p) {
-      if (*p == '.') continue;
-      digits.push_back(*p);
+      if (*p == '.') {
+        ipart = nd;
+        continue;
+      }
+      digits[nd++] = *p;
     }
-    const char* dot = static_cast<const char*>(std::memchr(buf, '.', static_cast<std::size_t>(r.ptr - buf)));
-    ipart = dot ? static_cast<int>(dot - buf) : static_cast<int>(r.ptr - buf);
+    if (ipart < 0) ipart = nd;
     before = prec >= 0 ? ipart + k : ipart;
   }
   if (before <= 0) {
-    digits.insert(0, static_cast<std::size_t>(1 - before), '0');
+    const int z = 1 - before;
+    std::memmove(digits + z, digits, static_cast<std::size_t>(nd));
+    std::memset(digits, '0', static_cast<std::size_t>(z));
+    nd += z;
     before = 1;
   }
   std::size_t lead = 0;  // leading zeros of the integer part
   while (static_cast<int>(lead) < before && digits[lead] == '0') ++lead;
-  std::string_view ip(digits.data() + lead, static_cast<std::size_t>(before) - lead);
-  std::string_view fp(digits.data() + before, digits.size() - static_cast<std::size_t>(before));
+  std::string_view ip(digits + lead, static_cast<std::size_t>(before) - lead);
+  std::string_view fp(digits + before, static_cast<std::size_t>(nd - before));
   int n = (neg ? 1 : 0) + static_cast<int>(ip.size()) + 1 + d;
   const bool zero_int = ip.empty();
   bool with_zero = false;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,6 +52,11 @@ class Unit final : public RecordIn, public RecordOut {
     if (stream_ && fd_ != 0) mode_ = Mode::Writing;
   }
   ~Unit() override {
+    try {
+      flush();
+    } catch (const Stop&) {
+      // At the end of the process there is nowhere left to report to.
+    }
     if (fd_ >= 0 && !stream_) ::close(fd_);
   }
   Unit(const Unit&) = delete;
@@ -219,6 +225,7 @@ class Unit final : public RecordIn, public RecordOut {
     base_ = p;
     pos_ = end_ = 0;
     at_end_ = false;
+    back_len_ = 0;  // the file changes: forget bytes kept for backspace
     mode_ = Mode::Writing;
     if (buf_.size() < kBufSize) buf_.resize(kBufSize);
   }
@@ -518,6 +525,14 @@ bool file_exists(std::string_view name) {
   const std::string n(detail::trim_right(name));
   struct stat st {};
   return !n.empty() && ::stat(n.c_str(), &st) == 0;
+}
+
+void rename_file(std::string_view from, std::string_view to) {
+  const std::string a(detail::trim_right(from));
+  const std::string b(detail::trim_right(to));
+  if (::rename(a.c_str(), b.c_str()) != 0) {
+    stop_run("cannot rename file \"" + a + "\" to \"" + b + "\": " + detail::sys_error());
+  }
 }
 
 void flush(int unit) {

@@ -52,6 +52,21 @@ TEST(FormattedRead, NumericFields) {
   EXPECT_FALSE(b);
 }
 
+TEST(FormattedRead, Positioning) {
+  int a = 0, b = 0;
+  read_fmt_text("12345678", "(T5,I2,T1,I2)", a, b);
+  EXPECT_EQ(a, 56);
+  EXPECT_EQ(b, 12);
+  int c = 0;
+  read_fmt_text("12345678", "(2X,I2,TL4,I1,TR3,I1)", a, b, c);
+  EXPECT_EQ(a, 34);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 5);
+  // Blanks inside a format carry no meaning, nor do omitted parentheses.
+  EXPECT_EQ(write_fmt_text("10x,3i10", 1, 2, 3), std::string(10, ' ') + "         1         2         3");
+  EXPECT_EQ(write_fmt_text("( 2 X , I 3 )", 7), "    7");
+}
+
 TEST(FormattedRead, BadFieldsAreErrors) {
   int i = 0;
   double x = 0;

@@ -275,7 +275,8 @@ TEST(FormattedWrite, FormatMistakesStopTheRun) {
   EXPECT_THROW(write_fmt_text("(A)", 1), Stop);
   EXPECT_THROW(write_fmt_text("(I5", 1), Stop);
   EXPECT_THROW(write_fmt_text("(Q5)", 1), Stop);
-  EXPECT_THROW(write_fmt_text("('x')", 1), Stop);  // items but no data edit
+  EXPECT_THROW(write_fmt_text("('x')", 1), Stop);          // items but no data edit
+  EXPECT_THROW(write_fmt_text("(I3,('x'))", 1, 2), Stop);  // reversion to a group without one
 }
 
 }  // namespace

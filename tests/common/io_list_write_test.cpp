@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/farray.hpp"
 #include "common/io/io.hpp"
@@ -54,6 +55,11 @@ TEST(ListWrite, TextsAndSeparators) {
   EXPECT_EQ(write_list_text(), "");  // an empty record
   std::array<int, 3> v{1, 2, 3};
   EXPECT_EQ(write_list_text(std::span<int>(v)), "           1           2           3");
+  EXPECT_EQ(write_list_text(v), write_list_text(1, 2, 3));
+  const std::vector<double> w{0.5, 2.0};
+  EXPECT_EQ(write_list_text(w), write_list_text(0.5, 2.0));
+  std::vector<FixedString<2>> t{FixedString<2>("ab"), FixedString<2>("c")};
+  EXPECT_EQ(write_list_text(t, std::vector<int>{}), " abc ");
 }
 
 }  // namespace

@@ -106,6 +106,5 @@ void ingrid(int iact, int& inext, int igrd) {
 
 void inibl1(int igrd) { called("inibl1(" + std::to_string(igrd) + ")"); }
 void abnchn(int iact) { called("abnchn(" + std::to_string(iact) + ")"); }
-void ougrid(const Array1<double, MFRQ>&) { called("ougrid"); }
 
 }  // namespace korvane

@@ -301,18 +301,49 @@ TEST_F(Hydlin, PseudoContinuumOnlyWithATable) {
   gomopa.NGOM = 0;
 }
 
-TEST_F(Hydlin, SatellitesAndHeliumProfileStopUntilBuilt) {
-  grid(1200, 1230, 20);
-  series(1, 2, 2);
-  quasun.NUNALP = 67;
-  EXPECT_EQ(stop_message([] { run(); }), "allard: not available in this build");
-  quasun.NUNALP = 0;
-  // Balmer alpha satellites join the Balmer lines to a Paschen set.
-  grid(10000, 10100, 20);
-  series(3, 0, 40);
-  quasun.NUNBAL = 67;
-  EXPECT_EQ(stop_message([] { run(); }), "allard: not available in this build");
-  quasun.NUNBAL = 0;
+// The satellites of a loaded table add the line's lower-level population
+// times the satellite profile: with one constant coefficient c, for Lyman
+// alpha POPI rH c C_alpha (rH = POPI / QSNRM1), for Balmer alpha (whose lines
+// join a Paschen set then) PJ(2) rp c C_Balmer (rp = protons / QSNRM2).
+TEST_F(Hydlin, SatellitesAddTheLowerLevelTimesTheSatelliteProfile) {
+  struct Case {
+    Callard* table;
+    int* sw;
+    double blue, red;
+    int iserh, mhlow, mhupp, column;
+    double first, last, scale;
+    int level;
+  } cases[] = {
+      {&callarda, &quasun.NUNALP, 1200, 1230, 1, 2, 2, 2, 1100, 1300, double(5.444315e-23f), 1},
+      {&callardc, &quasun.NUNBAL, 10000, 10100, 3, 0, 40, 4, 6000, 11000, double(2.4423493e-21f), 2},
+  };
+  for (const Case& c : cases) {
+    grid(c.blue, c.red, 20);
+    series(c.iserh, c.mhlow, c.mhupp);
+    *c.sw = 67;
+    Callard& t = *c.table;
+    t.NQSAT = 2;
+    t.QSATAB.fill(0.0);
+    t.QSATAB(1, 1) = c.first;
+    t.QSATAB(2, 1) = c.last;
+    t.QSNRM1 = 1e14;
+    t.QSNRM2 = 1e15;
+    t.QSEXP1 = t.QSEXP2 = 0.0;
+    const Result without = run();
+    t.QSATAB(1, c.column) = t.QSATAB(2, c.column) = 3.0;
+    const Result with = run();
+    const double popi = modelp.LEVPOP(c.level, 1);
+    const double density = c.level == 1 ? popi / 1e14 : modelp.LEVPOP(kProton, 1) / 1e15;
+    const double added = popi * density * 3.0 * c.scale;
+    for (int ij = 3; ij <= basnum.NFREQ; ++ij) {
+      EXPECT_NEAR(abso(with, ij) - abso(without, ij), added, 1e-9 * added) << c.blue << " point " << ij;
+    }
+    t.NQSAT = 0;
+    *c.sw = 0;
+  }
+}
+
+TEST_F(Hydlin, HeliumProfileStopsUntilBuilt) {
   // The H-He profile of Lyman alpha needs helium atoms.
   grid(1200, 1230, 20);
   series(1, 2, 2);
