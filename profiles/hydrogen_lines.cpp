@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "atmosphere/records.hpp"
 #include "common/records.hpp"
+#include "common/stop.hpp"
 #include "control/records.hpp"
 #include "profiles/lyman_hhe.hpp"
 #include "profiles/pseudo_continuum.hpp"
@@ -69,7 +71,8 @@ LinePops line_pops(int i, int j, int id, double t1) {
 }
 
 // Constants of the approximate profile of a line at WL0 with Stark constant
-// XKIJ; sets the work values of auxhyd and returns FXK1 (beta per Angstrom).
+// XKIJ: sets the work values of auxhyd and returns beta per Angstrom (FXK1),
+// the profile factor FID and the junction parameters of divstr.
 struct Approx {
   double fxk1;
   double fid;
@@ -85,6 +88,22 @@ Approx approx_setup(double xkij, double wl0, double fij, double f00, double dop0
   Approx a{fxk1, kCid * fij * auxhyd.STBNU, 0.0, div};
   divstr(a.ad, a.div);
   return a;
+}
+
+// Whether a line at WL0 with a window of +-WIDTH (a fraction of WL0) reaches
+// the range from WLAM0 (blue) to WLAM1 (red).
+bool in_window(double wl0, double width, double wlam0, double wlam1) {
+  return (wlam1 >= wl0 && (1.0 + width) * wl0 > wlam0) || (wl0 >= wlam0 && wlam1 > (1.0 - width) * wl0);
+}
+
+// Adds a line with populations LP and profile SG(ij) to the sums at IJ0..IJ1.
+template <class Profile>
+void add_line(int ij0, int ij1, const LinePops& lp, Profile sg) {
+  for (int ij = ij0; ij <= ij1; ++ij) {
+    const double s = sg(ij);
+    ABSO(ij) += lp.abtra * s;
+    EMIS(ij) += lp.emtra * s;
+  }
 }
 
 // First k in 1..nwl-1 whose next grid value reaches al (nwl - 1 when none).
@@ -126,6 +145,9 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
   }
   const int iserh = hylpar.ISERH;
   if (iserh < 1) return;
+  // The set builder gives series 1 to 3; anything beyond 7 would index past
+  // the populations.
+  if (iserh > 7) stop_run(" hydlin: hydrogen series " + std::to_string(iserh) + " out of range");
 
   // Depth quantities.
   const double t = modelp.TEMP(id);
@@ -172,7 +194,6 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
       break;
     }
     const int ii = i * i;
-    const double popi = PJ(i);
 
     // Upper-level range.
     int m1 = hylpar.MHLOW;
@@ -204,64 +225,57 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
       const bool lalhhe = i == 1 && j == 2 && hhebrd.NUNHHE > 0;
 
       if (lquasi) {
-        for (int ij = ij0; ij <= ij1; ++ij) {
+        add_line(ij0, ij1, lp, [&](int ij) {
           double sg;
-          allard(freqsy.WLAM(ij), popi, anp, sg, i, j);
-          ABSO(ij) += lp.abtra * sg;
-          EMIS(ij) += lp.emtra * sg;
-        }
+          allard(freqsy.WLAM(ij), PJ(i), anp, sg, i, j);
+          return sg;
+        });
       }
       if (lalhhe && ahe > 0.0) {
-        for (int ij = ij0; ij <= ij1; ++ij) {
+        add_line(ij0, ij1, lp, [&](int ij) {
           double sg0;
           lyahhe(freqsy.WLAM(ij), ahe, sg0);
-          const double sg = double(0.15915494f) * sg0;  // 1 / (2 pi)
-          ABSO(ij) += lp.abtra * sg;
-          EMIS(ij) += lp.emtra * sg;
-        }
+          return double(0.15915494f) * sg0;  // 1 / (2 pi)
+        });
       }
 
       if (iline >= 1) {
-        // Tabulated profile at every point of the range.
+        // Tabulated profile at every point of the range, straight lines in the
+        // log offset between table points.
         const double fid = kCid * OSCH(i, j);
         const double wlc = hydprf.WL0HYD(i, j);
         if (xenprf.ILXEN(i, j) == 0 || anel < xenprf.XNEMIN) {
           const int nwl = hydprf.NWLHYD(iline);
           const auto grid = [iline](int k) { return hydprf.WLHYD(iline, k); };
-          for (int ij = ij0; ij <= ij1; ++ij) {
+          add_line(ij0, ij1, lp, [&](int ij) {
             double al = std::max(std::fabs(freqsy.WLAM(ij) - wlc), double(1e-4f));
             if (hydprf.IHYTAB == 1) al = al / f00;
             al = std::log10(al);
             const int iw0 = offset_interval(grid, nwl, al);
-            const int iw1 = iw0 + 1;
             const double x0 = grid(iw0);
             const double y0 = hydprf.PRFHYD(iline, id, iw0);
-            const double prff = y0 + (hydprf.PRFHYD(iline, id, iw1) - y0) / (grid(iw1) - x0) * (al - x0);
-            double sg = std::pow(10.0, prff) * fid;
-            if (hydprf.IHYTAB == 1) sg = wlc * wlc * sg * kInvC / f00;  // per unit dlambda/F0 -> per Hz
-            ABSO(ij) += lp.abtra * sg;
-            EMIS(ij) += lp.emtra * sg;
-          }
+            const double prff =
+                y0 + (hydprf.PRFHYD(iline, id, iw0 + 1) - y0) / (grid(iw0 + 1) - x0) * (al - x0);
+            const double sg = std::pow(10.0, prff) * fid;
+            return hydprf.IHYTAB == 1 ? wlc * wlc * sg * kInvC / f00 : sg;  // per unit dlambda/F0 -> per Hz
+          });
         } else {
           const int l = xenprf.ILXEN(i, j);
           const int nwl = xenprf.NWLXEN(l);
           const auto grid = [l](int k) { return xenprf.WLXEN(l, k); };
           const double fr0l = double(2.997925e18f) / wlc;
-          for (int ij = ij0; ij <= ij1; ++ij) {
+          add_line(ij0, ij1, lp, [&](int ij) {
             double al = (freqsy.FREQ(ij) - fr0l) / f00;
             if (std::fabs(al) < double(1e-4f)) al = double(1e-4f);
             const double all = std::log10(std::fabs(al));
             const int iw0 = offset_interval(grid, nwl, all);
-            const int iw1 = iw0 + 1;
             // Blue half for points blueward of the centre, red half otherwise.
             const auto& prf = al > 0.0 ? xenprf.PRFXB : xenprf.PRFXR;
             const double x0 = grid(iw0);
             const double y0 = prf(l, id, iw0);
-            const double prff = y0 + (prf(l, id, iw1) - y0) / (grid(iw1) - x0) * (all - x0);
-            const double sg = std::pow(10.0, prff) * fid / f00;
-            ABSO(ij) += lp.abtra * sg;
-            EMIS(ij) += lp.emtra * sg;
-          }
+            const double prff = y0 + (prf(l, id, iw0 + 1) - y0) / (grid(iw0 + 1) - x0) * (all - x0);
+            return std::pow(10.0, prff) * fid / f00;
+          });
         }
         continue;
       }
@@ -270,40 +284,32 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
       // centre overlaps the range.
       double xkij, wl0, fij, fij0;
       stark0(i, j, 1, xkij, wl0, fij, fij0);
-      const bool taken = (wlam1 >= wl0 && 1.25 * wl0 > wlam0) || (wl0 >= wlam0 && wlam1 > 0.75 * wl0);
-      if (!taken) continue;
+      if (!in_window(wl0, 0.25, wlam0, wlam1)) continue;
       const Approx ap = approx_setup(xkij, wl0, fij, f00, dop0, div);
       div = ap.div;
-      const double fac = lquasi ? 1.0 : 2.0;
-      for (int ij = ij0; ij <= ij1; ++ij) {
-        const double beta = std::fabs(freqsy.WLAM(ij) - wl0) * ap.fxk1;
-        const double sg =
-            (i <= 4 ? starka(beta, ap.ad, ap.div, fac) : starkir(ii, jj, t, ane, beta)) * ap.fid;
-        ABSO(ij) += lp.abtra * sg;
-        EMIS(ij) += lp.emtra * sg;
+      const auto beta = [&](int ij) { return std::fabs(freqsy.WLAM(ij) - wl0) * ap.fxk1; };
+      if (i <= 4) {
+        const double fac = lquasi ? 1.0 : 2.0;
+        add_line(ij0, ij1, lp, [&](int ij) { return starka(beta(ij), ap.ad, ap.div, fac) * ap.fid; });
+      } else {
+        add_line(ij0, ij1, lp, [&](int ij) { return starkir(ii, jj, t, ane, beta(ij)) * ap.fid; });
       }
     }
   }
 
-  // Infrared lines with lower levels 8 to 13.
+  // Infrared lines with lower levels 8 to 13, windows of +-50 %.
   if (!pseudo && wlam1 > 70000) {
     for (int i = 8; i <= 13; ++i) {
-      const int ii = i * i;
       for (int j = i + 1; j <= i + 4; ++j) {
-        const int jj = j * j;
         const LinePops lp = line_pops(i, j, id, t1);
         double xkij, wl0, fij, fij0;
         stark0(i, j, 1, xkij, wl0, fij, fij0);
-        const bool taken = (wlam1 >= wl0 && 1.5 * wl0 > wlam0) || (wl0 >= wlam0 && wlam1 > 0.5 * wl0);
-        if (!taken) continue;
+        if (!in_window(wl0, 0.5, wlam0, wlam1)) continue;
         const Approx ap = approx_setup(xkij, wl0, fij, f00, dop0, div);
         div = ap.div;
-        for (int ij = ij0; ij <= ij1; ++ij) {
-          const double beta = std::fabs(freqsy.WLAM(ij) - wl0) * ap.fxk1;
-          const double sg = starkir(ii, jj, t, ane, beta) * ap.fid;
-          ABSO(ij) += lp.abtra * sg;
-          EMIS(ij) += lp.emtra * sg;
-        }
+        add_line(ij0, ij1, lp, [&](int ij) {
+          return starkir(i * i, j * j, t, ane, std::fabs(freqsy.WLAM(ij) - wl0) * ap.fxk1) * ap.fid;
+        });
       }
     }
   }
@@ -314,15 +320,12 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
       const double wl = freqsy.WLAM(ij);
       for (const IrLine& r : kFarIr) {
         if (!(double(0.95f) * r.wl < wl && wl < double(1.05f) * r.wl)) continue;
-        const LinePops lp = line_pops(r.low, r.upp, id, t1);
         double xkij, wl0, fij, fij0;
         stark0(r.low, r.upp, 1, xkij, wl0, fij, fij0);
         const Approx ap = approx_setup(xkij, wl0, fij, f00, dop0, div);
         div = ap.div;
-        const double beta = std::fabs(wl - wl0) * ap.fxk1;
-        const double sg = starka(beta, ap.ad, ap.div, 2.0) * ap.fid;
-        ABSO(ij) += lp.abtra * sg;
-        EMIS(ij) += lp.emtra * sg;
+        add_line(ij, ij, line_pops(r.low, r.upp, id, t1),
+                 [&](int) { return starka(std::fabs(wl - wl0) * ap.fxk1, ap.ad, ap.div, 2.0) * ap.fid; });
       }
     }
   }

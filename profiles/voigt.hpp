@@ -52,9 +52,10 @@ inline double voigtk(double agam, double xf) {
   // Far out the corrections vanish in double precision; returning the leading
   // term there keeps w^2 from overflowing.
   if (w > 1e100) return double(0.79788f) * a / u;
-  const double u2 = u * u;
+  const double r = 1.0 / u;  // one division: this form is the bulk of strong-line wings
+  const double r2 = r * r;
   return double(0.79788f) * a *
-         (1.0 + (3.0 * w - aa + (15.0 * w * w + 3.0 * aa * (aa - 10.0 * w)) / u2) / u2) / u;
+         (1.0 + (3.0 * w - aa + (15.0 * w * w + 3.0 * aa * (aa - 10.0 * w)) * r2) * r2) * r;
 }
 
 }  // namespace korvane

@@ -137,6 +137,15 @@ class Hydlin : public ::testing::Test {
   }
 };
 
+std::string stop_message(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Stop& s) {
+    return s.message;
+  }
+  return "";
+}
+
 std::set<int> range(int a, int b) {
   std::set<int> s;
   for (int n = a; n <= b; ++n) s.insert(n);
@@ -242,6 +251,25 @@ TEST_F(Hydlin, NothingWithoutHydrogenOrSeries) {
   EXPECT_GT(r.ab(5), 0.0);
 }
 
+TEST_F(Hydlin, SeriesBeyondTheLevelTablesStop) {
+  grid(4000, 4010, 20);
+  series(9, 10, 40);
+  EXPECT_EQ(stop_message([] { run(); }), " hydlin: hydrogen series 9 out of range");
+}
+
+TEST_F(Hydlin, DissolvedUpperLevelEmitsNothing) {
+  // H alpha and H beta take the lower population alone; their emission
+  // divides by the upper level's occupation probability, which may be 0.
+  grid(4800, 4900, 20);
+  series(2, 3, 5);
+  modelp.OCCHYD(4, 1) = 0.0;
+  const Result r = run();
+  for (int ij = 3; ij <= 22; ++ij) {
+    EXPECT_TRUE(std::isfinite(r.ab(ij)) && std::isfinite(r.em(ij))) << ij;
+    EXPECT_GT(r.ab(ij), 0.0) << ij;
+  }
+}
+
 TEST_F(Hydlin, EdgePointsOnlyWhenCalledForThem) {
   grid(4000, 4010, 20);
   series(2, 6, 6);
@@ -271,15 +299,6 @@ TEST_F(Hydlin, PseudoContinuumOnlyWithATable) {
     EXPECT_EQ(s.message, "ghydop: not available in this build");
   }
   gomopa.NGOM = 0;
-}
-
-std::string stop_message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
 }
 
 // The satellites of a loaded table add the line's lower-level population
