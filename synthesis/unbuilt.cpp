@@ -2,7 +2,6 @@
 // stops the run with "<name>: not available in this build".
 #include "common/stop.hpp"
 #include "synthesis/set_driver.hpp"
-#include "synthesis/spectrum_output.hpp"
 #include "synthesis/transfer.hpp"
 
 namespace korvane {
@@ -10,6 +9,5 @@ namespace korvane {
 void resolv() { not_available("resolv"); }
 void resolw() { not_available("resolw"); }
 void rte() { not_available("rte"); }
-void outpri() { not_available("outpri"); }
 
 }  // namespace korvane
