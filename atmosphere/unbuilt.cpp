@@ -1,19 +1,18 @@
 // Routines of this subsystem that this build does not contain yet: each
 // stops the run with "<name>: not available in this build".
 #include "atmosphere/eos_tables.hpp"
-#include "atmosphere/ionisation.hpp"
 #include "atmosphere/model_input.hpp"
 #include "atmosphere/molecules.hpp"
+#include "atmosphere/op_fractions.hpp"
 #include "common/stop.hpp"
 
 namespace korvane {
 
-void inpmod() { not_available("inpmod"); }
-void inkur() { not_available("inkur"); }
 void change() { not_available("change"); }
 void inpbf() { not_available("inpbf"); }
-void inimod() { not_available("inimod"); }
 void molini() { not_available("molini"); }
+void moleq(int, double, double, double, double&, int) { not_available("moleq"); }
 void eospri() { not_available("eospri"); }
+void frac1() { not_available("frac1"); }
 
 }  // namespace korvane

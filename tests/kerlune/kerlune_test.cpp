@@ -51,12 +51,12 @@ TEST(SetDefaults, RotationFloorStepsAndCharacteristicStep) {
 }
 
 TEST(Normalise, LinearContinuumAndASingleContinuumPoint) {
-  Spectrum spec{{4995.0, 5000.0, 5000.0, 5012.0}, {1.0, 3.0, 3.0, 6.0}};
+  Spectrum spectrum{{4995.0, 5000.0, 5000.0, 5012.0}, {1.0, 3.0, 3.0, 6.0}};
   // Continuum 2 + 0.1 (w - 4990): interpolated inside, extrapolated beyond 5010.
   const Spectrum con{{4990.0, 5000.0, 5010.0}, {2.0, 3.0, 4.0}};
-  normalise(spec, con);
+  normalise(spectrum, con);
   const double want[] = {1.0 / 2.5, 1.0, 1.0, 6.0 / 4.2};
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(spec.FLAM[i], want[i], 1e-14) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(spectrum.FLAM[i], want[i], 1e-14) << i;
 
   Spectrum one{{5000.0, 5001.0}, {2.0, 5.0}};
   normalise(one, Spectrum{{5003.0}, {4.0}});
@@ -65,11 +65,11 @@ TEST(Normalise, LinearContinuumAndASingleContinuumPoint) {
 }
 
 TEST(Normalise, StopsWhereTheContinuumIsNotPositive) {
-  Spectrum spec{{5000.0, 5030.0}, {1.0, 1.0}};
+  Spectrum spectrum{{5000.0, 5030.0}, {1.0, 1.0}};
   // Extrapolated far beyond its end the falling continuum goes through zero.
   const Spectrum con{{4990.0, 5010.0}, {2.0, 1.0}};
   try {
-    normalise(spec, con);
+    normalise(spectrum, con);
     FAIL() << "no stop";
   } catch (const Stop& s) {
     EXPECT_NE(s.message.find("continuum not positive"), std::string::npos) << s.message;

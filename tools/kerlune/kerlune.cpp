@@ -124,14 +124,14 @@ void interp(std::span<const double> X, std::span<const double> Y, std::span<cons
 }
 
 // A single continuum point serves as a constant continuum.
-void normalise(Spectrum& spec, const Spectrum& con) {
-  std::vector<double> FCN(spec.WLAM.size(), con.FLAM.front());
-  if (con.size() > 1) interp(con.WLAM, con.FLAM, spec.WLAM, FCN);
+void normalise(Spectrum& spectrum, const Spectrum& con) {
+  std::vector<double> FCN(spectrum.WLAM.size(), con.FLAM.front());
+  if (con.size() > 1) interp(con.WLAM, con.FLAM, spectrum.WLAM, FCN);
   for (std::size_t i = 0; i < FCN.size(); ++i) {
     if (!(FCN[i] > 0.0)) {
-      stop_run(" continuum not positive at wavelength " + std::to_string(spec.WLAM[i]));
+      stop_run(" continuum not positive at wavelength " + std::to_string(spectrum.WLAM[i]));
     }
-    spec.FLAM[i] /= FCN[i];
+    spectrum.FLAM[i] /= FCN[i];
   }
 }
 
@@ -145,18 +145,18 @@ std::vector<double> equidistant_grid(double ALAM0, double ALAM1, double STEP, co
   return grid;
 }
 
-Spectrum convolve(const Params& p, Spectrum spec) {
+Spectrum convolve(const Params& p, Spectrum spectrum) {
   double SLAM = 0.5 * (p.ALAM0 + p.ALAM1);
 
   Spectrum rot;
   if (p.VROT > 0.0) {
-    SLAM = 0.5 * (spec.WLAM.back() + spec.WLAM.front());
+    SLAM = 0.5 * (spectrum.WLAM.back() + spectrum.WLAM.front());
     const int NROT = kernel_points(p.VROT * SLAM / 300000.0 / p.CHARD, " nrot too large");
-    rot.WLAM = p.STEPR > 0.0 ? equidistant_grid(p.ALAM0, p.ALAM1, p.STEPR, "rotation") : spec.WLAM;
+    rot.WLAM = p.STEPR > 0.0 ? equidistant_grid(p.ALAM0, p.ALAM1, p.STEPR, "rotation") : spectrum.WLAM;
     rot.FLAM.resize(rot.WLAM.size());
-    kerlunes(1, spec.FLAM, rot.FLAM, spec.WLAM, rot.WLAM, NROT, p.VROT, 0.0);
+    kerlunes(1, spectrum.FLAM, rot.FLAM, spectrum.WLAM, rot.WLAM, NROT, p.VROT, 0.0);
   } else {
-    rot = std::move(spec);
+    rot = std::move(spectrum);
   }
 
   if (p.VMAC > 0.0) {
@@ -185,13 +185,13 @@ void run() {
   set_defaults(p);
   echo_parameters(p);
 
-  Spectrum spec = read_spectrum(UNIT_SPECTRUM, p.ALAM0, p.ALAM1);
+  Spectrum spectrum = read_spectrum(UNIT_SPECTRUM, p.ALAM0, p.ALAM1);
   const Spectrum con = read_continuum(UNIT_CONTINUUM, p.ALAM0, p.ALAM1);
-  if (spec.size() == 0) stop_run(" no spectrum point between lambda initial and lambda final");
+  if (spectrum.size() == 0) stop_run(" no spectrum point between lambda initial and lambda final");
   if (p.IREL >= 1 && con.size() == 0) stop_run(" no continuum point in the range");
-  if (p.IREL == 1) normalise(spec, con);
+  if (p.IREL == 1) normalise(spectrum, con);
 
-  const Spectrum out = convolve(p, std::move(spec));
+  const Spectrum out = convolve(p, std::move(spectrum));
   for (long i = 0; i < out.size(); ++i) {
     io::write_fmt(UNIT_OUTPUT, "(f10.3,1pe10.3)", out.WLAM[i], out.FLAM[i]);
   }

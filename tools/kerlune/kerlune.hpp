@@ -44,7 +44,7 @@ Spectrum read_spectrum(int unit, double ALAM0, double ALAM1, long limit = MLAM);
 // wavelengths (a repeated boundary point keeps its first record).
 Spectrum read_continuum(int unit, double ALAM0, double ALAM1, long limit = MCON);
 // Divides the flux by the continuum interpolated linearly to its wavelengths.
-void normalise(Spectrum& spec, const Spectrum& con);
+void normalise(Spectrum& spectrum, const Spectrum& con);
 
 // Two-point (linear) Lagrange interpolation of the increasing table X, Y onto
 // XX; beyond the ends the end pairs are extrapolated.  Needs at least 2 points.
@@ -56,7 +56,7 @@ void interp(std::span<const double> X, std::span<const double> Y, std::span<cons
 std::vector<double> equidistant_grid(double ALAM0, double ALAM1, double STEP, const char* what);
 
 // Rotation, macroturbulence and instrument steps on their grids.
-Spectrum convolve(const Params& p, Spectrum spec);
+Spectrum convolve(const Params& p, Spectrum spectrum);
 
 // Normalised half kernel G(1..NR+1) (stored from G[0]) of MODE 1 rotation,
 // 2 Gaussian, 3 macroturbulence (which sets NR = 20) at wavelength SLAM;
