@@ -2,7 +2,6 @@
 // stops the run with "<name>: not available in this build".
 #include "common/stop.hpp"
 #include "linelist/atomic_lines.hpp"
-#include "linelist/damping.hpp"
 #include "linelist/identification.hpp"
 #include "linelist/molecular_lines.hpp"
 
@@ -12,6 +11,5 @@ void inilin() { not_available("inilin"); }
 void inmoli(int) { not_available("inmoli"); }
 void idtab() { not_available("idtab"); }
 void idmtab() { not_available("idmtab"); }
-void tint() { not_available("tint"); }
 
 }  // namespace korvane

@@ -1,8 +1,7 @@
 // The model-input stage of a run in one process: the main input and the
 // model atoms of hydrogen and helium are read by the input readers, then a
 // five-depth ostrel model of a hot star by the model reader, and the
-// ionisation balance follows. (The program itself stops earlier, at the
-// satellite tables, which this build does not contain.)
+// ionisation balance follows.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

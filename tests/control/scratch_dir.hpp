@@ -78,6 +78,15 @@ std::pair<int, std::string> stop_of(F f) {
   return {status, ::testing::internal::GetCapturedStdout() + message};
 }
 
+// Runs f, which is not to stop the run, and returns what it printed on
+// standard output.
+template <class F>
+std::string printed(F f) {
+  auto [status, out] = stop_of(f);
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
 // A model-atom file of the fixtures.
 inline std::string model_atom(const std::string& name) {
   return ScratchDir::read(std::string(KORVANE_FIXTURES) + "/model_atoms/" + name);

@@ -16,9 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The phases of the run order up to the set-up, in the order they are met.
-constexpr const char* kPhases[] = {"initia", "getlal", "inpmod", "inkur",  "change",
-                                   "inpbf",  "ingrid", "inibl0", "inimod", "tint"};
+// The phases of the run order up to the set-up and the routines the set-up
+// calls, in the order they are met (moleq: the molecular equilibrium of a
+// cool model, within its input).
+constexpr const char* kPhases[] = {"initia", "getlal", "inpmod", "inkur",  "moleq",  "change", "inpbf",
+                                   "ingrid", "velset", "radtem", "setray", "wgtjh1", "sigavs", "hydini",
+                                   "xenini", "he1ini", "he2ini", "dwnfr0", "wnstor", "pretab", "croset",
+                                   "opac",   "crosew", "opacon", "opacw",  "inimod", "tint"};
 
 struct Result {
   int status;
@@ -36,6 +40,10 @@ class KorvaneRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
+  // A Kurucz model of the Sun as the model file.
+  void write_model() const {
+    write("fort.8", slurp(fs::path(KORVANE_FIXTURES) / "kurucz" / "public_grid.mod"));
+  }
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -79,7 +87,8 @@ void expect_stopped_in_first_unbuilt_phase(const Result& r) {
 }
 
 TEST_F(KorvaneRun, StopsInTheFirstUnbuiltPhase) {
-  write("fort.55", "0 0 1\n1 0 0 0\n0 0 0 0 0\n");
+  write("fort.55", "0 0 1\n0 0 0 0\n0 0 0 0 0\n");
+  write_model();
   const Result r = run("35000. 4.0\nT F\n''\n50\n1\n2 0. 0\n");
   expect_stopped_in_first_unbuilt_phase(r);
   // Units 12 and 14 are connected before anything is read.
@@ -90,6 +99,7 @@ TEST_F(KorvaneRun, StopsInTheFirstUnbuiltPhase) {
 }
 
 TEST_F(KorvaneRun, MissingControlFileRunsWithTheStartDefaults) {
+  write_model();  // the default model input is a Kurucz model
   const Result r = run("5000. 4.0\nT F\n''\n50\n1\n2 0. 0\n");
   expect_stopped_in_first_unbuilt_phase(r);
 }

@@ -116,7 +116,7 @@ class Transfer : public ::testing::Test {
     for (int i = 0; i < n; ++i) freqsy.FREQ(i + 3) = grid[static_cast<std::size_t>(i)];
     for (int ij = 1; ij <= n + 2; ++ij) {
       const double f = freqsy.FREQ(ij);
-      freqsy.WLAM(ij) = 2.997925e18 / f;
+      freqsy.WLAM(ij) = CLIGHT_ANG / f;
       freqsy.CIW1(ij) = (f - freqsy.FREQ(1)) / (freqsy.FREQ(2) - freqsy.FREQ(1));
       freqsy.CIW2(ij) = (freqsy.FREQ(2) - f) / (freqsy.FREQ(2) - freqsy.FREQ(1));
     }
@@ -342,7 +342,7 @@ TEST_F(Transfer, IsothermalAtmosphereGivesAQuarterOfThePlanckFunction) {
     }
   }
   for (const auto& r : intensity_records(10, 3)) {
-    const double b = planck_rt(2.997925e18 / r.wlam, temp);
+    const double b = planck_rt(CLIGHT_ANG / r.wlam, temp);
     for (double x : r.inten) EXPECT_NEAR(x, b, 6e-6 * b);
   }
 

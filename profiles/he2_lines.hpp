@@ -1,0 +1,13 @@
+// He II line opacity of the current set at one depth (standard mode).
+#pragma once
+
+#include "common/farray.hpp"
+#include "common/limits.hpp"
+
+namespace korvane {
+
+// Opacity ABLIN (cm^-1) and emission EMLIN of the He II lines at depth ID
+// over set points IJ0..IJ1; points outside that range are not touched.
+void he2lin(int ID, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN);
+
+}  // namespace korvane

@@ -1,0 +1,16 @@
+// Hydrogen line opacity of the plane-parallel atmosphere.
+#pragma once
+
+#include "common/farray.hpp"
+#include "common/limits.hpp"
+
+namespace korvane {
+
+// Absorption (cm^-1) and emission coefficients of all hydrogen lines at depth ID
+// and set points IJ0..IJ1 (IJ0 the blue end, IJ1 the red end of the range),
+// generated from the level populations. ABLIN and EMLIN are set at IJ0..IJ1
+// only; other points keep their values. Zero when hydrogen is not explicit or
+// the set has no hydrogen series.
+void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double, MFRQ>& emlin);
+
+}  // namespace korvane

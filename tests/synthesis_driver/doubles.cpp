@@ -1,0 +1,53 @@
+#include "doubles.hpp"
+
+#include "common/records.hpp"
+#include "continuum/extra_cross_sections.hpp"
+#include "continuum/opacity.hpp"
+#include "optable/grid.hpp"
+#include "synthesis/hydrogen_table.hpp"
+#include "synthesis/molecular_set.hpp"
+#include "synthesis/records.hpp"
+
+namespace korvane {
+
+namespace driver {
+
+std::string calls() {
+  std::string s;
+  for (const auto& c : log.calls) s += (s.empty() ? "" : " ") + c;
+  return s;
+}
+
+double kappa_abs(int id, double nu) { return 1e-8 * id * (nu / 1e15) * (nu / 1e15) + kappa_scat(id); }
+double kappa_emis(int id, double nu) { return 1e-12 * id * nu / 1e15; }
+double kappa_scat(int id) { return 1e-9 * id; }
+
+}  // namespace driver
+
+void croset(Array2<double, MLEV, MFRQ>& cross) {
+  driver::log.calls.push_back("croset");
+  cross(1, 1) = 1;
+}
+
+void opac(int id, const Array2<double, MLEV, MFRQ>&, Array1<double, MFRQ>& abso, Array1<double, MFRQ>& emis,
+          Array1<double, MFRQ>& scat) {
+  driver::log.calls.push_back("opac(" + std::to_string(id) + ")");
+  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+    abso(ij) = driver::kappa_abs(id, freqsy.FREQ(ij));
+    emis(ij) = driver::kappa_emis(id, freqsy.FREQ(ij));
+    scat(ij) = driver::kappa_scat(id);
+  }
+}
+
+void readph() { driver::log.calls.push_back("readph"); }
+
+void molset(int ilist) { driver::log.calls.push_back("molset(" + std::to_string(ilist) + ")"); }
+
+void iniblh() { driver::log.calls.push_back("iniblh"); }
+
+void ougrid(const Array1<double, MFRQ>& abso) {
+  driver::log.calls.push_back("ougrid");
+  driver::log.ougrid_abso1.push_back(abso(1));
+}
+
+}  // namespace korvane

@@ -1,0 +1,25 @@
+// Recording doubles of the routines the per-set driver calls beyond its own
+// subsystem: each appends its name (with its argument) to a log.  The
+// continuum opacity double returns a known opacity of every depth and point.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane::driver {
+
+struct Log {
+  std::vector<std::string> calls;
+  std::vector<double> ougrid_abso1;  // ABSO(1) as each ougrid call saw it
+};
+inline Log log;
+
+// The log as one text, names separated by blanks.
+std::string calls();
+
+// What the opacity double gives at depth ID and frequency NU (Hz).
+double kappa_abs(int id, double nu);
+double kappa_emis(int id, double nu);
+double kappa_scat(int id);
+
+}  // namespace korvane::driver
