@@ -11,10 +11,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 bin="$root/build/release"
 
-if [ ! -f "$bin/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset release >/dev/null)
+# The build's own output is shown only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { [ -f "$bin/CMakeCache.txt" ] || (cd "$root" && cmake --preset release); } >"$log" 2>&1 ||
+  ! (cd "$root" && cmake --build --preset release --target korvane -j "${JOBS:-3}") >>"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the release build failed" >&2
+  exit 1
 fi
-(cd "$root" && cmake --build --preset release --target korvane -j "${JOBS:-3}" >/dev/null)
 
 if [ $# -gt 0 ]; then
   run=$1
