@@ -4,7 +4,6 @@
 #include "synthesis/molecular_set.hpp"
 #include "synthesis/records.hpp"
 #include "synthesis/set_driver.hpp"
-#include "synthesis/spectrum_output.hpp"
 #include "synthesis/transfer.hpp"
 #include "synthesis/wind_geometry.hpp"
 
@@ -12,7 +11,6 @@ namespace korvane {
 
 void resolw() { not_available("resolw"); }
 void rte() { not_available("rte"); }
-void outpri() { not_available("outpri"); }
 void molset(int) { not_available("molset"); }
 void velset() { not_available("velset"); }
 void radtem() { not_available("radtem"); }
