@@ -12,7 +12,9 @@ Saha ionisation of H and He.  Radiation pressure is left out (it is below
 one per cent of gravity here).  The model is not in radiative equilibrium
 with a non-grey opacity: it is a plausible input, not a converged model.
 
-Usage: make_model.py [output]   (default: hot_star/fort.8 next to this file)
+Usage: make_model.py [output [logg]]   (defaults: hot_star/fort.8 next to this
+file, log g = 4; tests/fixtures/hot_star_logg3/fort.8 is the same model with
+log g = 3)
 """
 
 import math
@@ -165,7 +167,10 @@ def write(path, depths):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
+    global LOGG
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "hot_star", "fort.8")
+    if len(sys.argv) > 2:
+        LOGG = float(sys.argv[2])
     write(out, build())
 
 

@@ -2,7 +2,8 @@
 // examples/hot_star in a fresh folder must finish normally with a continuum
 // spectrum a physicist would accept: positive finite fluxes over the whole
 // range, a Balmer jump at 3646 A, a total flux near sigma Teff^4 / (4 pi),
-// and a continuum file of the set boundaries.
+// and a continuum file of the set boundaries; and the Balmer lines, which a
+// run with hydrogen explicit adds in the continuum run mode too.
 //
 // While a phase of the run is not in this build, korvane stops with
 // "<name>: not available in this build"; the test then skips, and it checks
@@ -75,6 +76,15 @@ class Example : public ::testing::Test {
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Replaces the record of the wavelength range (line 6) of the control file.
+  void set_range(const std::string& record) const {
+    std::istringstream in(slurp(dir_ / "fort.55"));
+    std::string out;
+    int n = 0;
+    for (std::string line; std::getline(in, line);) out += (++n == 6 ? record : line) + "\n";
+    std::ofstream(dir_ / "fort.55") << out;
   }
 
   // Runs korvane on the example; the exit status and everything it printed.
@@ -175,6 +185,69 @@ TEST_F(Example, ContinuumSpectrumOfTheHotStar) {
 
   // Print level 0: no table of equivalent widths.
   EXPECT_FALSE(fs::exists(dir_ / "fort.16"));
+}
+
+// Equivalent width (A) and the deepest normalised point of a line, against a
+// straight continuum through the fluxes at centre -/+ 80 A.
+struct LineMeasure {
+  double ew, depth_min, at;
+};
+LineMeasure measure_line(const std::vector<Point>& s, double centre) {
+  const auto flux_at = [&s](double w) {
+    const Point* best = &s.front();
+    for (const Point& p : s) {
+      if (std::abs(p.wlam - w) < std::abs(best->wlam - w)) best = &p;
+    }
+    return *best;
+  };
+  const Point c1 = flux_at(centre - 80.0), c2 = flux_at(centre + 80.0);
+  const auto cont = [&](double w) {
+    return c1.flux + (c2.flux - c1.flux) * (w - c1.wlam) / (c2.wlam - c1.wlam);
+  };
+  LineMeasure m{0.0, 1e30, 0.0};
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i - 1].wlam < c1.wlam || s[i].wlam > c2.wlam) continue;
+    const double r0 = s[i - 1].flux / cont(s[i - 1].wlam), r1 = s[i].flux / cont(s[i].wlam);
+    m.ew += 0.5 * ((1.0 - r0) + (1.0 - r1)) * (s[i].wlam - s[i - 1].wlam);
+    if (r0 < m.depth_min) m = {m.ew, r0, s[i - 1].wlam};
+  }
+  return m;
+}
+
+// The hydrogen lines of a run with hydrogen explicit: H alpha, H beta and
+// H gamma in absorption at their air wavelengths, Stark-broadened so that
+// they are stronger at higher gravity (larger electron density).
+TEST_F(Example, BalmerLinesAtTheirWavelengthsGrowWithGravity) {
+  struct Line {
+    const char* name;
+    double air;  // A
+  };
+  const Line lines[] = {{"H gamma", 4340.47}, {"H beta", 4861.33}, {"H alpha", 6562.80}};
+  std::vector<LineMeasure> g4, g3;
+  for (const char* model : {"", "hot_star_logg3"}) {
+    if (*model)
+      fs::copy_file(fs::path(KORVANE_FIXTURES) / model / "fort.8", dir_ / "fort.8",
+                    fs::copy_options::overwrite_existing);
+    set_range("4200. 6700. 10. 0. 1e-4 1.");
+    const auto [status, report] = run();
+    if (status != 0 && last_line(report).find("not available in this build") != std::string::npos) {
+      GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
+    }
+    ASSERT_EQ(status, 0) << last_line(report);
+    const auto spectrum = read_points(dir_ / "fort.7");
+    ASSERT_GT(spectrum.size(), 1000u);
+    for (const Line& l : lines) (*model ? g3 : g4).push_back(measure_line(spectrum, l.air));
+  }
+  for (std::size_t k = 0; k < std::size(lines); ++k) {
+    const Line& l = lines[k];
+    for (const LineMeasure& m : {g4[k], g3[k]}) {
+      EXPECT_NEAR(m.at, l.air, 1.5) << l.name << ": deepest point";
+      EXPECT_LT(m.depth_min, 0.9) << l.name;
+      EXPECT_GT(m.ew, 1.0) << l.name;
+      EXPECT_LT(m.ew, 15.0) << l.name;
+    }
+    EXPECT_GT(g4[k].ew, 1.3 * g3[k].ew) << l.name << ": log g 4 against log g 3";
+  }
 }
 
 }  // namespace
