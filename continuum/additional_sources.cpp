@@ -86,8 +86,9 @@ void opadd(int /*IMODE*/, int ID, double FR, double& ABAD, double& EMAD, double&
     auxind.NKH = atopar.NKA(auxind.IATH);
     const double N1 = modelp.LEVPOP(auxind.N0H, ID);  // H I ground level
     const double NP = modelp.LEVPOP(auxind.NKH, ID);  // protons
-    // Scattering on neutral hydrogen only: the law is that of the H I ground
-    // state, and protons do not Rayleigh-scatter.
+    // Mended: scattering on neutral hydrogen only, not on all hydrogen
+    // nuclei: the law is that of the H I ground state, and protons do not
+    // Rayleigh-scatter (near Lyman alpha the law is twice Thomson's).
     if (sw.IRSCT != 0) SCAD = rayleigh_h1(FR) * N1;
     if (sw.IOPHMI != 0) {
       // LTE H- density from the H I ground level.
