@@ -53,15 +53,15 @@ double sigk(double FR, int II, int MODE) {
   // Kramers value of a hydrogenic level. n^5 in floating point: as a 32-bit
   // integer it overflows from n = 74 on.
   const double CH = static_cast<double>(ionpar.IZ(IE) * ionpar.IZ(IE));
-  const auto kramers = [&] {
+  const auto n5 = [&] {
     if (IQ <= 0) {
       stop_run("sigk: hydrogenic level " + std::to_string(II) + " has principal quantum number " +
                std::to_string(IQ));
     }
     const double Q = IQ;
-    const double IQ5 = Q * Q * Q * Q * Q;
-    return 2.815e29 / (FR * FR * FR) * CH * CH / IQ5;
+    return Q * Q * Q * Q * Q;
   };
+  const auto kramers = [&] { return 2.815e29 / (FR * FR * FR) * CH * CH / n5(); };
 
   double SIG = 0;
   if (IB == 0) {
@@ -98,7 +98,7 @@ double sigk(double FR, int II, int MODE) {
     const double L = std::log(FR0 / FR);
     SIG = std::exp(trapar.BFPAR1(II) + L * (trapar.BFPAR2(II) + L * trapar.BFPAR3(II)));
   } else if (IB == 7) {
-    SIG = gntk(IQ, FR / CH) * kramers();
+    SIG = gntk(IQ, FR / CH) * 2.815e29 / (FR * FR * FR) * CH * CH / n5();
   } else if (IB == 9) {
     SIG = topbas(FR, FR0, printp.LEVLAB(II));
   } else if (IB > 100) {

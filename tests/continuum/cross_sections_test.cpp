@@ -64,6 +64,17 @@ class SigkTest : public ::testing::Test {
   static double edge(int i) { return levpar.ENION(i) / kH; }
 };
 
+TEST_F(SigkTest, KindSevenInTheOrderOfItsFormula) {
+  // gntk x 2.815e29 / FR^3 x Z^2 x Z^2 / n^5, left to right: the rounding of
+  // another order differs in the last bits at some of these frequencies.
+  set_level(12, kNu1 * 4 / 9, 3, 2, 2, 7);  // He II n = 3
+  for (int k = 0; k < 40; ++k) {
+    const double FR = edge(12) * (1 + 0.037 * k);
+    const double expected = gntk(3, FR / 4) * 2.815e29 / (FR * FR * FR) * 4.0 * 4.0 / 243.0;
+    EXPECT_EQ(sigk(FR, 12, 0), expected) << FR;
+  }
+}
+
 TEST_F(SigkTest, HydrogenAtThresholdByKind) {
   struct Case {
     int level, kind;
