@@ -88,9 +88,10 @@ void opac(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, Fre
   for (int ij = 1; ij <= IJ0; ++ij) {
     const double FR = freqsy.FREQ(ij);
     const double HKTFR = HKT * FR;
-    double ABF = 0;  // bound-free absorption
-    double EBF = 0;  // LTE stimulated emission, per electron, exp(-h nu / kT) included
-    double AFF = 0;  // free-free absorption, per electron
+    double ABF = 0;   // bound-free absorption
+    double EBF = 0;   // LTE stimulated emission, per electron
+    double EBFX = 0;  // the same for overflowing exponents, exp(-h nu / kT) included
+    double AFF = 0;   // free-free absorption, per electron
     for (int IL = 1; IL <= basnum.NION; ++IL) {
       const int NNX = ionpar.NNEXT(IL);
       const double ANP = modelp.LEVPOP(NNX, ID);  // population of the ion's continuum level
@@ -108,15 +109,19 @@ void opac(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, Fre
         }
         if (SG <= 0) continue;
         ABF += modelp.LEVPOP(i, ID) * SG;
-        // The term is kept from CONTS on; exp(E / kT) and exp(-h nu / kT) are
-        // combined in one exponent, since exp(E / kT) alone overflows for
-        // large ionisation energies at low temperature.
+        // The term is kept from CONTS on. Guard: where exp(E / kT) alone
+        // would overflow (large ionisation energies at low temperature) it
+        // is combined with exp(-h nu / kT) in one exponent and kept in EBFX,
+        // which carries that factor already.
         const double EX = levpar.ENION(i) * TK;
         const double BASE = modelp.OCCPRB(i, ID) * SG * ANP;
-        if (BASE > 0 && BASE >= CONTS * std::exp(-EX)) {
+        if (EX < 700) {
+          const double XX = BASE * std::exp(EX);
+          if (XX >= CONTS) EBF += levpar.G(i) * XX * CON / levpar.G(NNX);
+        } else if (BASE > 0) {
           const double ARG = EX - HKTFR;
           const double XX = ARG < 700 ? BASE * std::exp(ARG) : std::exp(std::log(BASE) + ARG);
-          EBF += levpar.G(i) * XX * CON / levpar.G(NNX);
+          EBFX += levpar.G(i) * XX * CON / levpar.G(NNX);
         }
       }
       if (ionpar.MODEFF(IL) != 0 && ANP > 0) {
@@ -155,9 +160,9 @@ void opac(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, Fre
     const double X = std::exp(-HKTFR);
     const double X1 = 1 - X;
     const double F15 = double(1e-15f) * FR;
-    const double B = 0.014743 * F15 * F15 * F15;
-    ABSO(ij) = ABAD + (AFF * X1 - EBF) * ANE + ABF;
-    EMIS(ij) = (EBF + AFF * X) * ANE * B + EMAD;
+    const double B = 0.014743 * (F15 * F15 * F15);
+    ABSO(ij) = ABAD + (AFF * X1 - (EBF * X + EBFX)) * ANE + ABF;
+    EMIS(ij) = ((EBF + AFF) * ANE * B * X + EBFX * ANE * B) + EMAD;
     SCAT(ij) = SCE + SCAD;
   }
 

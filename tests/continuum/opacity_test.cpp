@@ -127,6 +127,40 @@ TEST_F(PureHydrogen, SetEdgesAloneAndInterpolationBetween) {
   }
 }
 
+// One level of H I and protons, non-LTE: every point follows the formulas
+// step by step, so a change in the order of the operations shows.
+TEST(OpacFormula, EdgePointsInTheOrderOfTheFormulas) {
+  test::reset_continuum();
+  test::AtomBuilder b;
+  b.atom(1, {{1, 1, test::hydrogenic(1, 1, 1)}}, 1);
+  const double T = 12000, NE = 3e14, NP = 2e14, N1 = 5e9;
+  test::set_depth(1, T, NE, 2.1e14);
+  modelp.OCCPRB(1, 1) = 0.9;
+  modelp.LEVPOP(1, 1) = N1;
+  modelp.LEVPOP(2, 1) = NP;
+  basicm.MODRUN = 2;
+  basicm.MODINI = -4;
+  test::set_grid(test::log_grid(300, 900, 25));
+  run(1);
+  const double HKT = 4.79928144e-11 / T;
+  const double TK = HKT / 6.6256e-27;
+  const double SGFF = 3.694e8 / std::sqrt(T);
+  const double CON = double(2.0706e-16f) / T / std::sqrt(T);
+  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+    const double FR = freqsy.FREQ(ij);
+    const double SG = sigk(FR, 1, 0);
+    const double ABF = N1 * SG;
+    const double XX = modelp.OCCPRB(1, 1) * SG * NP * std::exp(levpar.ENION(1) * TK);
+    const double EBF = levpar.G(1) * XX * CON / levpar.G(2);
+    const double AFF = SGFF * 1 * NP / (FR * FR * FR) * std::exp(HKT * std::min(ionpar.FRNFF(1), FR));
+    const double X = std::exp(-HKT * FR), X1 = 1 - X;
+    const double F15 = double(1e-15f) * FR;
+    const double B = 0.014743 * (F15 * F15 * F15);
+    EXPECT_EQ(ABSO(ij), 0 + (AFF * X1 - EBF * X) * NE + ABF) << ij;
+    EXPECT_EQ(EMIS(ij), (EBF + AFF) * NE * B * X + 0) << ij;
+  }
+}
+
 // ---- Kirchhoff's law in LTE ----
 
 struct Mixture {
