@@ -134,7 +134,7 @@ void opadd(int /*IMODE*/, int ID, double FR, double& ABAD, double& EMAD, double&
   const double X1 = 1 - X;
   const double F15 = double(1e-15f) * FR;
   ABAD = AB0 * X1 + AB1;
-  EMAD = 0.014743 * F15 * F15 * F15 * X * (AB0 + AB1 / X1);
+  EMAD = 0.014743 * (F15 * F15 * F15) * X * (AB0 + AB1 / X1);
 }
 
 }  // namespace korvane

@@ -137,6 +137,25 @@ TEST_F(OpaddTest, HeliumMinusFreeFreeNeedsNoHydrogen) {
   EXPECT_EQ(add(FR).AB, with.AB);
 }
 
+TEST_F(OpaddTest, HeliumMinusInTheOrderOfTheFormulas) {
+  // He- free-free alone, step by step: a change in the order of the
+  // operations of the emission shows in the last bits.
+  opcpar.IOPHEM = 1;
+  const double T = modelp.TEMP(ID), ANE = modelp.ELEC(ID), ANHE = modelp.POPNU(ID, 1, 2);
+  for (int k = 0; k < 30; ++k) {
+    const double nu = kCang / (3000 + 1700.0 * k);
+    const double A = 3.397e-46 + (7.039e-15 / nu - 5.216e-31) / nu;
+    const double B = (1.067e-26 + 8.135e-11 / nu) / nu - 4.116e-42;
+    const double C = 5.081e-37 + (-8.724e-23 - 5.659e-8 / nu) / nu;
+    const double AB0 = 0 + (A * T + B + C / T) * ANHE * ANE;
+    const double X = std::exp(-(4.79928144e-11 / T) * nu), X1 = 1 - X;
+    const double F15 = double(1e-15f) * nu;
+    const Result r = add(nu);
+    EXPECT_EQ(r.AB, AB0 * X1 + 0) << nu;
+    EXPECT_EQ(r.EM, 0.014743 * (F15 * F15 * F15) * X * (AB0 + 0 / X1)) << nu;
+  }
+}
+
 TEST_F(OpaddTest, NoHydrogenNoHydrogenSources) {
   auxind.IATH = 0;
   opcpar.IRSCT = opcpar.IOPHMI = opcpar.IRSCHE = opcpar.IRSCH2 = opcpar.IOPH2P = 1;
