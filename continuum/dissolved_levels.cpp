@@ -95,7 +95,7 @@ double sgmerg(int II, int ID, double FR) {
   }
   // Nothing open at FR: 0, also for a merged weight of 0.
   if (SUM == 0) return 0;
-  return CH * CH * 5.63e29 / (levpar.G(II) * FR * FR * FR) * SUM;
+  return CH * CH * 5.63e29 / (levpar.G(II) * (FR * FR * FR)) * SUM;
 }
 
 }  // namespace korvane

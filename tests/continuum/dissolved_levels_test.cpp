@@ -140,6 +140,22 @@ TEST_F(MergedTest, SumOverTheLevelsItStandsFor) {
   }
 }
 
+TEST_F(MergedTest, InTheOrderOfItsFormula) {
+  // CH^2 x 5.63e29 / (G x FR^3) x SUM with SUM formed as the routine's own
+  // loop: a change in the order of the operations shows in the last bits.
+  ionpar.IZ(2) = 2;
+  for (int k = 0; k < 30; ++k) {
+    const double FR = (0.05 + 0.031 * k) * kRyd * 4;
+    const double EX = 4 * double(157802.78f) / 9000;
+    double SUM = 0;
+    for (int n = 4; n <= 80; ++n) {
+      const double n2 = double(n) * n;
+      if (FR >= 4 * double(3.28805e15f) / n2) SUM += modelp.OCCHYD(n, 5) * std::exp(EX / n2) / (n2 * n);
+    }
+    EXPECT_EQ(sgmerg(4, 5, FR), 4.0 * 4.0 * 5.63e29 / (42.5 * (FR * FR * FR)) * SUM) << FR;
+  }
+}
+
 TEST_F(MergedTest, NothingBelowTheLastEdge) {
   ionpar.IZ(2) = 1;
   EXPECT_EQ(sgmerg(4, 5, 0.99 * kRyd / (80 * 80)), 0);
