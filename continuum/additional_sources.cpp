@@ -29,7 +29,7 @@ double rayleigh_he1(double FR) {
   const double WL = kLightAng / std::min(FR, double(5.15e15f));
   const double Y = WL * WL;
   const double C = 1 + (double(2.44e5f) + double(5.94e10f) / (Y - double(2.9e5f))) / Y;
-  return double(5.484e-14f) / Y / Y * C * C;
+  return double(5.484e-14f) / Y / Y * (C * C);
 }
 
 double rayleigh_h2(double FR) {

@@ -156,6 +156,19 @@ TEST_F(OpaddTest, HeliumMinusInTheOrderOfTheFormulas) {
   }
 }
 
+TEST_F(OpaddTest, HeliumRayleighInTheOrderOfItsFormula) {
+  // The squared bracket is formed before it multiplies.
+  opcpar.IRSCHE = 1;
+  const double ANHE = modelp.POPNU(ID, 1, 2);
+  for (int k = 0; k < 30; ++k) {
+    const double FR = kCang / (700 + 400.0 * k);
+    const double WL = double(2.997925e18f) / std::min(FR, double(5.15e15f));
+    const double y = WL * WL;
+    const double c = 1 + (double(2.44e5f) + double(5.94e10f) / (y - double(2.9e5f))) / y;
+    EXPECT_EQ(add(FR).SC, double(5.484e-14f) / y / y * (c * c) * ANHE) << FR;
+  }
+}
+
 TEST_F(OpaddTest, NoHydrogenNoHydrogenSources) {
   auxind.IATH = 0;
   opcpar.IRSCT = opcpar.IOPHMI = opcpar.IRSCHE = opcpar.IRSCH2 = opcpar.IOPH2P = 1;
