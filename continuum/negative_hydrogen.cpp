@@ -8,7 +8,6 @@
 #include <span>
 
 #include "common/io/io.hpp"
-#include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/locate.hpp"
 
@@ -177,18 +176,22 @@ double sbfhmi(double FR) {
 void h2minus(double T, double NH2, double NE, double FR, double& OP) {
   static const auto FFTHET = widen(FFTHET_F);
   static const auto FFLAMB = widen(FFLAMB_F);
+  static bool warned = false;
 
   const double THETA = double(5040.f) / T;
   int J = 0;
   locate(FFTHET, NTHET, THETA, J, NTHET);
   if (J == 0) {
-    // Above 10080 K the table ends and the run stops. Mended: the stop ends
-    // the run with status 1, since it is a failure, not a normal end.
-    io::write_line(6, "");
-    io::write_line(6, "Error: requested temperature is outside the ranges");
-    io::write_line(6, "h2minus:Stop");
-    io::write_line(6, "");
-    stop_run("");
+    // Above 10080 K, beyond the table, H2 is absent: no H2- opacity.
+    if (!warned) {
+      warned = true;
+      io::write_line(6, "");
+      io::write_line(6, "Warning: requested temperature is outside the ranges");
+      io::write_line(6, "h2minus: H2- opacity set to 0 above 10080 K");
+      io::write_line(6, "");
+    }
+    OP = 0;
+    return;
   }
   const double WL = 2.997925e18 / FR;
   int I = 0;

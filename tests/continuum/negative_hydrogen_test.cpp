@@ -143,28 +143,19 @@ TEST(H2minus, BilinearInsideTheTable) {
   EXPECT_NEAR(OP / (k * double(1e-26f) * T * 1.38054e-16), 1.0, 1e-6);
 }
 
-TEST(H2minus, AboveTheTableStopsWithItsLines) {
-  // 10080 K is theta = 0.5, the first column: still inside.
+TEST(H2minus, AboveTheTableZeroWithOneWarning) {
+  testing::internal::CaptureStdout();
   double OP = -1;
-  h2minus(10080, 1e14, 1e12, 3e14, OP);
-  EXPECT_GT(OP, 0);
-  for (double T : {10081.0, 20000.0}) {
-    testing::internal::CaptureStdout();
-    int status = 0;
-    std::string message = "unset";
-    try {
-      h2minus(T, 1e14, 1e12, 3e14, OP);
-    } catch (const Stop& s) {
-      status = s.status;
-      message = s.message;
-    }
-    io::flush(6);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\nError: requested temperature is outside the ranges\nh2minus:Stop\n\n")
-        << T;
-    EXPECT_EQ(status, 1) << T;
-    EXPECT_EQ(message, "") << T;
-  }
+  h2minus(12000, 1e14, 1e12, 3e14, OP);
+  EXPECT_EQ(OP, 0.0);
+  h2minus(20000, 1e14, 1e12, 3e14, OP);
+  EXPECT_EQ(OP, 0.0);
+  io::flush(6);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string warning = "Warning: requested temperature is outside the ranges";
+  const auto first = out.find(warning);
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
 }
 
 TEST(Locate, BothDirectionsAndTheEnds) {
