@@ -46,6 +46,7 @@ void inkur() {
   double TEF = 0;
 
   io::read_fmt(8, "(4X,F8.0,9X,F8.5)", TEF, inppar.LOGG);
+  const int NDOLD = basnum.ND;
   // The last depth record announced is never read.
   basnum.ND = kurucz_depth_count() - 1;
   io::write_fmt(6,
@@ -57,6 +58,13 @@ void inkur() {
   for (int ID = 1; ID <= basnum.ND; ++ID) {
     double P = 0;
     io::read_list(8, modelp.CMASS(ID), modelp.TEMP(ID), P, modelp.ELEC(ID));
+    // guard: a depth beyond those the composition was set up for has no mean
+    // particle mass, and its density and atom densities would be 0 and NaN.
+    if (!(inppar.WMM(ID) > 0 && inppar.YTOT(ID) > 0)) {
+      quit("inkur: depth " + std::to_string(ID) + " of " + io::file_name(8) +
+           " has no chemical composition (it was set up for ND = " + std::to_string(NDOLD) +
+           " depths, the keyword ND)");
+    }
     const double AN = P / modelp.TEMP(ID) / 1.38054e-16;
     modelp.DENS(ID) = (AN - modelp.ELEC(ID)) * inppar.WMM(ID);
     io::write_fmt(6, "(1H ,I5,1PE10.3,0PF10.1,1P2E12.3)", ID, modelp.CMASS(ID), modelp.TEMP(ID),

@@ -115,7 +115,7 @@ void rtedfe() {
       }
       const double cm = at23(modelp.CMASS(iref), modelp.CMASS(iref + 1));
       const double tm = at23(modelp.TEMP(iref), modelp.TEMP(iref + 1));
-      const double wl = CLIGHT_ANG / fr;
+      const double wl = CLIGHT_ANG_F / fr;
       io::write_fmt(96, "(1H ,I3,F10.3,I4,1PE10.3,0PF10.1,1X,1P3E10.3)", ij, wl, iref, cm, tm,
                     at23(sth[0], sth[1]), at23(ssc[0], ssc[1]), at23(src(iref), src(iref + 1)));
     }

@@ -36,7 +36,8 @@ std::string_view strength_mark(double w) {
 void standard_depth_quantities() {
   const int id = basicm.IDSTD;
   const double nu = basnum.NFREQ == 1 ? freqsy.FREQ(1) : 0.5 * (freqsy.FREQ(1) + freqsy.FREQ(2));
-  const double b = 0.014743 * std::pow(double(1e-15f) * nu, 3);
+  const double x = double(1e-15f) * nu;
+  const double b = 0.014743 * x * x * x;
   const double hkf = 4.79928144e-11 * nu;
   const double t = modelp.TEMP(id);
   const double e = std::exp(hkf / t);

@@ -12,10 +12,11 @@
 
 namespace korvane {
 
-// Speed of light in Angstrom/s held at 32-bit precision (2.997925e18 widened):
-// every WLAM, and every wavelength in Angstrom formed from a set frequency, is
-// CLIGHT_ANG / FREQ, so the spectrum files and the diagnostics agree to the last digit.
-inline constexpr double CLIGHT_ANG = double(2.997925e18f);
+// Speed of light in Angstrom/s: every WLAM is CLIGHT_ANG / FREQ.
+inline constexpr double CLIGHT_ANG = 2.997925e18;
+// The same held at 32-bit precision, as the transfer diagnostics form their
+// wavelengths (about 3.5e-8 larger).
+inline constexpr double CLIGHT_ANG_F = double(2.997925e18f);
 
 // Frequency grid of the current set, and the continuum grid.
 struct Freqsy {

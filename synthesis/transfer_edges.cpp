@@ -378,7 +378,7 @@ void rtecd() {
       const double r = at23(s.RSC(ir), s.RSC(ir + 1));
       const double st = at23(s.STH(ir), s.STH(ir + 1));
       const double rj = at23(s.RSC(ir) * s.J(ir), s.RSC(ir + 1) * s.J(ir + 1));
-      const double wl = CLIGHT_ANG / freqsy.FREQ(ij);
+      const double wl = CLIGHT_ANG_F / freqsy.FREQ(ij);
       io::write_fmt(96, "(1H ,I3,F10.3,I4,1PE10.3,0PF10.1,1X,1P3E10.3,E11.3)", ij, wl, ir, cm, tm, r, st, rj,
                     st + rj);
     }

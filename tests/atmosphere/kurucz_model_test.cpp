@@ -307,3 +307,22 @@ TEST(KuruczRun, MainInputAndModelAtomThenKuruczModel) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A model with more depths than the composition was set up for (the keyword
+// ND) stops at the first such depth instead of solving it without atoms.
+TEST_F(Inkur, DepthsWithoutComposition) {
+  basnum.ND = 4;
+  for (int id = 5; id <= MDEP; ++id) inppar.WMM(id) = inppar.YTOT(id) = 0;
+  const std::string out = run(slurp(kFixtures + "/kurucz/public_grid.mod"));
+  EXPECT_TRUE(stopped);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("inkur: depth 5 of fort.8 has no chemical composition"), std::string::npos) << out;
+  EXPECT_NE(out.find("ND = 4"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists("fort.77"));
+}
+
+}  // namespace
+}  // namespace korvane

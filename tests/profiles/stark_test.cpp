@@ -33,9 +33,10 @@ class Stark : public ::testing::Test {
 
 TEST_F(Stark, LymanAlphaConstants) {
   const Line l = line(1, 2);
-  EXPECT_NEAR(l.xkij, 0.000356, 1e-10);
-  EXPECT_NEAR(l.fij, 0.1387, 1e-8);
-  EXPECT_NEAR(l.fij0, 0.27746, 1e-8);
+  // The constant tables hold these values in full 64-bit precision.
+  EXPECT_EQ(l.xkij, 0.000356);
+  EXPECT_EQ(l.fij, 0.1387);
+  EXPECT_EQ(l.fij0, 0.27746);
   EXPECT_NEAR(l.wl0, 911.7536 / 0.75, 1e-4);  // vacuum: below AIRLIM
   EXPECT_NEAR(l.wl0, 1215.67, 0.01);
 }
@@ -53,7 +54,9 @@ TEST_F(Stark, TotalOscillatorStrengthsMatchPublishedValues) {
     EXPECT_NEAR((l.fij + l.fij0) / c.f, 1.0, 2e-3) << c.i << "-" << c.j;
   }
   // Above level 4 the table holds the whole oscillator strength.
-  EXPECT_NEAR(line(5, 6).fij, 1.231, 1e-6);
+  EXPECT_EQ(line(5, 6).fij, 1.231);
+  EXPECT_EQ(line(4, 9).xkij, 1.46);
+  EXPECT_EQ(line(4, 9).fij0, 0.00108);
   EXPECT_EQ(line(5, 6).fij0, 0.0);
 }
 

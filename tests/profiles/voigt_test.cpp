@@ -51,10 +51,16 @@ TEST_F(Voigt, H1TableFollowsDawsonsIntegral) {
   const std::pair<double, double> rows[] = {{0.0, -1.12838}, {0.9, -0.03012}, {1.0, 0.08594},
                                             {1.5, 0.32130},  {4.0, 0.039250}, {12.0, 0.0039595}};
   for (const auto& [v, h1] : rows) EXPECT_NEAR(h1_formula(v), h1, 5e-6) << v;
-  // Every table node up to v = 10 lands on a point of the expansion table.
+  // The expansion table takes those rows as published, not from the formula.
+  for (const auto& [v, h1] : rows) {
+    if (v > 10.0) continue;
+    EXPECT_NEAR(voitab.H1(1 + static_cast<int>(std::lround(200 * v))), h1, 1e-7) << v;
+  }
+  // Every table node up to v = 10 lands on a point of the expansion table;
+  // the published rows are off the formula by a few 1e-6.
   for (int n = 0; n <= 40; ++n) {
     const double v = n / 10.0;
-    EXPECT_NEAR(voitab.H1(1 + 20 * n), h1_formula(v), 2e-7) << v;
+    EXPECT_NEAR(voitab.H1(1 + 20 * n), h1_formula(v), 4e-6) << v;
   }
   for (int n = 42; n <= 100; n += 2) {
     const double v = n / 10.0;

@@ -11,7 +11,9 @@
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "control/records.hpp"
+#include "linelist/records.hpp"
 #include "profiles/stark.hpp"
+#include "synthesis/depth_quantities.hpp"
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
 
@@ -95,6 +97,25 @@ TEST_F(HydrogenTable, BalmerSetListsItsLinesInIncreasingWavelength) {
   EXPECT_NEAR(prfqua.DOPINV(1, 2) * doppler, 1.0, 5e-3);
   EXPECT_EQ(lindep.STIMS(1), -1);
   EXPECT_EQ(prfqua.DOPINV(1, 3), -1);
+}
+
+// The standard depth's factors are those the per-set depth quantities give,
+// to the last bit, over sets all along the spectrum.
+TEST_F(HydrogenTable, StandardDepthFactorsEqualThoseOfTheSet) {
+  auxind.IATH = 0;
+  lintot.NLNSET = 1;
+  for (double lam0 = 3000; lam0 < 30000; lam0 *= 1.07) {
+    set(lam0, 1.01 * lam0, 2, 6, 9);
+    inibla();
+    const double planks = lindep.PLANKS(2), stims = lindep.STIMS(2), bolts = lindep.BOLTS(2);
+    const double dopinv = prfqua.DOPINV(1, 2);
+    lindep.PLANKS(2) = lindep.STIMS(2) = lindep.BOLTS(2) = prfqua.DOPINV(1, 2) = -1;
+    iniblh();
+    EXPECT_EQ(lindep.PLANKS(2), planks) << lam0;
+    EXPECT_EQ(lindep.STIMS(2), stims) << lam0;
+    EXPECT_EQ(lindep.BOLTS(2), bolts) << lam0;
+    EXPECT_EQ(prfqua.DOPINV(1, 2), dopinv) << lam0;
+  }
 }
 
 TEST_F(HydrogenTable, UpperLevelNeverExceedsTwenty) {

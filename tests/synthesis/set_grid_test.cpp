@@ -173,12 +173,13 @@ TEST_F(SetGrid, ContinuumSetsWalkTheRangeAndShareTheirBoundaryPoints) {
 
   // Wavelengths and the edge interpolation weights of the last set.
   for (int ij = 1; ij <= n; ++ij) {
-    EXPECT_EQ(freqsy.WLAM(ij), CLIGHT_ANG / freqsy.FREQ(ij));
+    EXPECT_EQ(freqsy.WLAM(ij), 2.997925e18 / freqsy.FREQ(ij));
     EXPECT_NEAR(freqsy.CIW1(ij) + freqsy.CIW2(ij), 1.0, 1e-14);
   }
   EXPECT_EQ(freqsy.CIW1(1), 0.0);
   EXPECT_EQ(freqsy.CIW1(2), 1.0);
-  EXPECT_NEAR(freqsy.WLAM(2), 4123.4, 1e-3);  // the 32-bit speed of light differs by 3e-8
+  // The 8-byte speed of light: the 32-bit one would put the end 1.5e-4 A off.
+  EXPECT_NEAR(freqsy.WLAM(2), 4123.4, 1e-9);
 }
 
 TEST_F(SetGrid, StepScalesWithTheSetStartUnlessGivenNegative) {
