@@ -796,12 +796,11 @@ void state0(int mode) {
     atobln.ABUND(i) = defabn[i];
     bool follows_ref_depth = false;
     if (iref > 0) {
-      const double scale = defabn[i] / defabn[iref];
       if (ref_per_depth) {
-        atobln.ABUND(i) = atobln.ABNDEP(iref, 1) * scale;
+        atobln.ABUND(i) = atobln.ABNDEP(iref, 1) * defabn[i] / defabn[iref];
         follows_ref_depth = true;
       } else {
-        atobln.ABUND(i) = atobln.ABUND(iref) * scale;
+        atobln.ABUND(i) = atobln.ABUND(iref) * defabn[i] / defabn[iref];
       }
     }
     atoini.NSTAGE(i) = e.stages;

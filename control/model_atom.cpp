@@ -219,7 +219,10 @@ bool read_bound_free(int ion, const std::string& file) {
     if (ii == 1) correction = nlevs + 1 - jj;
     ii += offset;
     jj += offset + correction;
-    if (ii < nfirst || ii > nlast) {
+    // Records of levels above the ion's last one end the section; nothing of
+    // them is stored on the levels of the next ion.
+    if (ii > nlast) break;
+    if (ii < nfirst) {
       quit("rdata: " + where + ": lower level " + std::to_string(ii) + " lies outside the ion's levels " +
            std::to_string(nfirst) + ".." + std::to_string(nlast));
     }

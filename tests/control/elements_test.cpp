@@ -138,6 +138,20 @@ TEST(State0, ReferenceAtomOtherThanHydrogenRenormalises) {
   EXPECT_DOUBLE_EQ(atobln.ABUND(2), 0.2);
 }
 
+TEST(State0, ElementsAfterTheReferenceFollowItsChange) {
+  ScratchDir dir;
+  // Hydrogen left out, helium the reference at 0.2; the rest implicit with defaults.
+  run_state0("2\n0 0. 0\n2 0.2 0\n", 1, 2, 1);
+  struct Case {
+    int z;
+    double loga;
+  };
+  // Abundance of the reference times the default ratio, multiplied before dividing.
+  for (const Case c : {Case{3, 1.05}, Case{5, 2.7}, Case{26, 7.45}}) {
+    EXPECT_EQ(atobln.ABUND(c.z), 0.2 * solar(c.loga) / solar(10.93)) << c.z;
+  }
+}
+
 TEST(State0, AbundanceChangeFile) {
   ScratchDir dir;
   ScratchDir::write("fort.56", "5\n26 7.5\n6 0.5\n8 -2\n2 2e7\n0.1 0.2\n3 0\n");

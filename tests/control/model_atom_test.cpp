@@ -139,6 +139,25 @@ TEST(Rdata, MetalFitsTablesAndDissolution) {
   EXPECT_DOUBLE_EQ(trapar.BFPAR2(4), 2.5);
 }
 
+TEST(Rdata, RecordsAboveTheIonsLastLevelAreSkipped) {
+  ScratchDir dir;
+  // Two of the file's three levels are used; the last used one has mode 3, so
+  // the record of level 3 is met and ends the section without being stored.
+  one_ion(
+      "t\n10. 2. 1 'a' 0\n9. 2. 2 'b' 0\n8. 2. 3 'c' 0\n*\n"
+      "1 4 1 1 0 0 0 0. 0.\n2 4 3 51 0 0 0 0. 0.\n3 4 5 2 0 0 0 0. 0.\n3000.\n1e-18 1. 2. 0.\n*\n"
+      "1 3 1 1 0 0 0 0.1 0.\n.true.\n1. 2. 3. 4. 5.\n",
+      8, 0, 2);
+  trapar.BFKIND(3) = 0;
+  rdata(1);
+  EXPECT_EQ(trapar.BFKIND(1), 1);
+  EXPECT_EQ(crsavg.AVFLAG, 1);
+  EXPECT_EQ(trapar.BFKIND(2), 0);
+  EXPECT_EQ(trapar.BFKIND(3), 0);
+  EXPECT_DOUBLE_EQ(dissol.DISFRQ(3), 0.0);
+  EXPECT_EQ(dissol.DISFLAG(3), 0);
+}
+
 TEST(Rdata, ZeroDissolutionValueGivesNoLimit) {
   ScratchDir dir;
   one_ion("t\n10. 2. 1 'a' 0\n*\n1 2 5 2 0 0 0 0. 0.\n0.\n1e-18 1. 2. 0.\n*\n", 8, 0, 1);
@@ -244,8 +263,8 @@ TEST(Rdata, BadFilesStopNamingFileAndRecord) {
        "RDATA:  IFWOP<0 and ILIMITS is not 0"},
       {"t\n10. 2. 1 'a' 0\n*\n1 2 1 1751 0 0 0 0. 0.\n", 1, "nfit too large (TOPBASE fits)"},
       {"t\n10. 2. 1 'a' 0\n*\n1 2 1 1\n", 1, "atom.dat, bound-free record 1 has fewer than nine items"},
-      {"t\n10. 2. 1 'a' 0\n10. 2. 2 'b' 0\n*\n0 4 0 0 0 0 0 0. 0.\n1 3 1 1 0 0 0 0. 0.\n*\n", 2,
-       "atom.dat, bound-free record 2: lower level 4 lies outside the ion's levels 1..2"},
+      {"t\n10. 2. 1 'a' 0\n10. 2. 2 'b' 0\n*\n0 -2 0 0 0 0 0 0. 0.\n1 3 1 1 0 0 0 0. 0.\n*\n", 2,
+       "atom.dat, bound-free record 2: lower level -2 lies outside the ion's levels 1..2"},
       {"t\n10. 2. -1 'a' 0\n*\n1 2 1 0 0 0 0 0. 0.\n*\n", 1,
        "atom.dat: level 1 has a hydrogenic cross-section"},
       {"t\n10. 2. 1 'a' 0\n", 1, "atom.dat"},
