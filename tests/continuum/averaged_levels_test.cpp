@@ -1,12 +1,13 @@
 // The averaged-level tables are a later stage: a run without averaged levels
 // and without entries in "fort.50" has nothing to load and goes on; a run
 // that needs them stops with a clear message.
+#include "continuum/averaged_levels.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/stop.hpp"
-#include "continuum/averaged_levels.hpp"
 #include "continuum/records.hpp"
 #include "tests/common/io_test_util.hpp"
 
