@@ -9,34 +9,28 @@
 // "<name>: not available in this build"; the test then skips, and it checks
 // the result by itself once the whole pipeline is there.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "e2e_util.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using korvane::e2e::last_line;
+using korvane::e2e::slurp;
+using korvane::e2e::unbuilt_phase;
 
 constexpr double TEFF = 15000.0;       // of the example's model
 constexpr double SIGMA = 5.670374e-5;  // Stefan-Boltzmann constant, cgs
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Point {
   double wlam, flux;
@@ -64,49 +58,29 @@ std::vector<Point> read_points(const fs::path& p) {
   return out;
 }
 
-class Example : public ::testing::Test {
+class Example : public korvane::e2e::RunFolder {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvane_example_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const auto& f : fs::directory_iterator(fs::path(KORVANE_EXAMPLES) / "hot_star")) {
-      fs::copy_file(f.path(), dir_ / f.path().filename());
-    }
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
+    RunFolder::SetUp();
+    keep_failed_ = true;
+    copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star");
   }
 
   // Replaces the record of the wavelength range (line 6) of the control file.
   void set_range(const std::string& record) const {
-    std::istringstream in(slurp(dir_ / "fort.55"));
+    std::istringstream in(read("fort.55"));
     std::string out;
     int n = 0;
     for (std::string line; std::getline(in, line);) out += (++n == 6 ? record : line) + "\n";
-    std::ofstream(dir_ / "fort.55") << out;
+    write("fort.55", out);
   }
 
   // Runs korvane on the example; the exit status and everything it printed.
   std::pair<int, std::string> run() const {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" + std::string(KORVANE_BIN_DIR) +
-                            "/korvane' < input > report.txt 2>&1";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "report.txt")};
+    const auto r = RunFolder::run("korvane", "input", korvane::e2e::Streams::merged);
+    return {r.status, r.out};
   }
-
-  fs::path dir_;
 };
-
-// The last non-empty line of a text.
-std::string last_line(const std::string& text) {
-  std::istringstream in(text);
-  std::string last;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find_first_not_of(' ') != std::string::npos) last = line;
-  }
-  return last;
-}
 
 double mean_flux(const std::vector<Point>& s, double from, double to) {
   double sum = 0;
@@ -131,16 +105,14 @@ double max_flux(const std::vector<Point>& s, double from, double to) {
 
 TEST_F(Example, ContinuumSpectrumOfTheHotStar) {
   const auto [status, report] = run();
-  std::smatch unbuilt;
   const std::string last = last_line(report);
-  if (status != 0 &&
-      std::regex_search(last, unbuilt, std::regex(R"(^ ?(\w+): not available in this build$)"))) {
-    GTEST_SKIP() << "needs the full pipeline (stopped in " << unbuilt[1] << ")";
+  if (const auto unbuilt = unbuilt_phase(report); status != 0 && unbuilt) {
+    GTEST_SKIP() << "needs the full pipeline (stopped in " << *unbuilt << ")";
   }
-  ASSERT_EQ(status, 0) << "the end of the report: " << last << "\nrun folder: " << dir_;
+  ASSERT_EQ(status, 0) << "the end of the report: " << last << "\nrun folder: " << dir();
 
-  const auto spectrum = read_points(dir_ / "fort.7");
-  const auto continuum = read_points(dir_ / "fort.17");
+  const auto spectrum = read_points(dir() / "fort.7");
+  const auto continuum = read_points(dir() / "fort.17");
   ASSERT_GT(spectrum.size(), 1000u);
   ASSERT_GE(continuum.size(), 2u);
 
@@ -184,7 +156,7 @@ TEST_F(Example, ContinuumSpectrumOfTheHotStar) {
   EXPECT_NEAR(total / expected, 1.0, 0.3) << "integral " << total << ", sigma Teff^4 / 4 pi " << expected;
 
   // Print level 0: no table of equivalent widths.
-  EXPECT_FALSE(fs::exists(dir_ / "fort.16"));
+  EXPECT_FALSE(fs::exists(dir() / "fort.16"));
 }
 
 // Equivalent width (A) and the deepest normalised point of a line, against a
@@ -225,16 +197,14 @@ TEST_F(Example, BalmerLinesAtTheirWavelengthsGrowWithGravity) {
   const Line lines[] = {{"H gamma", 4340.47}, {"H beta", 4861.33}, {"H alpha", 6562.80}};
   std::vector<LineMeasure> g4, g3;
   for (const char* model : {"", "hot_star_logg3"}) {
-    if (*model)
-      fs::copy_file(fs::path(KORVANE_FIXTURES) / model / "fort.8", dir_ / "fort.8",
-                    fs::copy_options::overwrite_existing);
+    if (*model) copy_in(fs::path(KORVANE_FIXTURES) / model / "fort.8");
     set_range("4200. 6700. 10. 0. 1e-4 1.");
     const auto [status, report] = run();
-    if (status != 0 && last_line(report).find("not available in this build") != std::string::npos) {
+    if (status != 0 && unbuilt_phase(report)) {
       GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
     }
     ASSERT_EQ(status, 0) << last_line(report);
-    const auto spectrum = read_points(dir_ / "fort.7");
+    const auto spectrum = read_points(dir() / "fort.7");
     ASSERT_GT(spectrum.size(), 1000u);
     for (const Line& l : lines) (*model ? g3 : g4).push_back(measure_line(spectrum, l.air));
   }

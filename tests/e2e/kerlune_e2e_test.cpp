@@ -2,51 +2,28 @@
 // through the program, and bad input stopped with a message.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e_util.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using Outcome = korvane::e2e::RunResult;  // out holds standard output and error
 
-struct Outcome {
-  int status = -1;
-  std::string out;  // standard output and error
-};
-
-class KerluneRun : public ::testing::Test {
+class KerluneRun : public korvane::e2e::RunFolder {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kerlune_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
   // Runs kerlune with the given standard input in the folder.
   Outcome run(const std::string& input) const {
     write("stdin.txt", input);
-    const std::string cmd =
-        "cd '" + dir.string() + "' && '" KORVANE_BIN_DIR "/kerlune' < stdin.txt > stdout.txt 2>&1";
-    const int raw = std::system(cmd.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt")};
+    return RunFolder::run("kerlune", "stdin.txt", korvane::e2e::Streams::merged);
   }
 
   // The (wavelength, flux) pairs of the output file.
@@ -57,8 +34,6 @@ class KerluneRun : public ::testing::Test {
     while (in >> w >> f) p.emplace_back(w, f);
     return p;
   }
-
-  fs::path dir;
 };
 
 // A spectrum file as korvane writes it, "(F15.5,1PE15.5)".
@@ -185,14 +160,14 @@ TEST_F(KerluneRun, BadInputStopsWithAMessage) {
        "end of file on unit 5"},
   };
   for (const Case& c : cases) {
-    fs::remove(dir / "fort.7");
-    fs::remove(dir / "out");
+    fs::remove(dir() / "fort.7");
+    fs::remove(dir() / "out");
     if (!c.spectrum.empty()) write("fort.7", c.spectrum);
     write("fort.17", c.continuum);
     const Outcome r = run(c.input);
     EXPECT_NE(r.status, 0) << c.what << ":\n" << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << ":\n" << r.out;
-    EXPECT_TRUE(!fs::exists(dir / "out") || fs::file_size(dir / "out") == 0) << c.what;
+    EXPECT_TRUE(!fs::exists(dir() / "out") || fs::file_size(dir() / "out") == 0) << c.what;
   }
 }
 

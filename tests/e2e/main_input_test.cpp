@@ -1,56 +1,30 @@
 // korvane on hand-made main inputs: the keyword echo, the banner and the
 // element tables of the input report, and the stops on bad main input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "e2e_util.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A run of korvane in a fresh folder holding copies of a fixture's files.
-class MainInput : public ::testing::Test {
+class MainInput : public korvane::e2e::RunFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvane_input_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The fixture's files and the model atoms.
   void copy_fixture(const std::string& name) const {
-    for (const fs::path& from :
-         {fs::path(KORVANE_FIXTURES) / "main_input" / name, fs::path(KORVANE_FIXTURES) / "model_atoms"}) {
-      for (const auto& f : fs::directory_iterator(from)) {
-        fs::copy_file(f.path(), dir_ / f.path().filename(), fs::copy_options::overwrite_existing);
-      }
-    }
+    copy_in(fs::path(KORVANE_FIXTURES) / "main_input" / name);
+    copy_in(fs::path(KORVANE_FIXTURES) / "model_atoms");
   }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
-  std::string read(const std::string& name) const { return slurp(dir_ / name); }
 
   // Runs korvane with the folder's "stdin"; returns the exit status, stdout in out_.
   int run() {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" + std::string(KORVANE_BIN_DIR) +
-                            "/korvane' < stdin > stdout.txt 2> stderr.txt";
-    const int raw = std::system(cmd.c_str());
-    out_ = read("stdout.txt") + read("stderr.txt");
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const auto r = RunFolder::run("korvane", "stdin");
+    out_ = r.out + r.err;
+    return r.status;
   }
   // Runs the fixture and checks that its report begins with the expected text.
   void expect_report(const std::string& name) {
@@ -68,7 +42,6 @@ class MainInput : public ::testing::Test {
     EXPECT_NE(out_.find(message), std::string::npos) << out_;
   }
 
-  fs::path dir_;
   std::string out_;
 };
 
@@ -80,7 +53,7 @@ TEST_F(MainInput, DefaultRunReport) {
   EXPECT_EQ(copy.find('!'), std::string::npos);
   EXPECT_EQ(copy.find('*'), std::string::npos);
   // The missing keyword file "fort.4" is left behind empty.
-  EXPECT_TRUE(fs::exists(dir_ / "fort.4"));
+  EXPECT_TRUE(fs::exists(dir() / "fort.4"));
   EXPECT_EQ(read("fort.84").substr(0, 15), "      1\n   1.D0");
 }
 

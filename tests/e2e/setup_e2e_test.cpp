@@ -3,65 +3,47 @@
 // the set-up report, and the stops on bad set-up records.  A build that
 // stops before the set-up (an earlier phase not built yet) skips these.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "e2e_util.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using korvane::e2e::slurp;
 
 // The phases run before the set-up.
 constexpr const char* kEarlier[] = {"initia", "getlal", "inpmod", "inkur", "change", "inpbf", "ingrid"};
 
-class SetupRun : public ::testing::Test {
+class SetupRun : public korvane::e2e::RunFolder {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvane_setup_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    RunFolder::SetUp();
     const fs::path fixtures(KORVANE_FIXTURES);
-    for (const char* f : {"stdin", "fort.8"}) fs::copy_file(fixtures / "setup" / f, dir_ / f);
-    fs::copy_file(fixtures / "model_atoms" / "h1.dat", dir_ / "h1.dat");
+    for (const char* f : {"stdin", "fort.8"}) copy_in(fixtures / "setup" / f);
+    copy_in(fixtures / "model_atoms" / "h1.dat");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
 
   // Runs korvane with the control file given; skips the test when the run
   // stops in a phase before the set-up.  Returns the exit status.
   int run(const std::string& control) {
     write("fort.55", control);
-    const std::string cmd = "cd '" + dir_.string() + "' && '" + std::string(KORVANE_BIN_DIR) +
-                            "/korvane' < stdin > stdout.txt 2> stderr.txt";
-    const int raw = std::system(cmd.c_str());
-    out_ = slurp(dir_ / "stdout.txt") + slurp(dir_ / "stderr.txt");
+    const auto r = RunFolder::run("korvane", "stdin");
+    out_ = r.out + r.err;
     for (const char* phase : kEarlier) {
       if (out_.find(std::string(phase) + ": not available in this build") != std::string::npos) {
         skipped_ = phase;
       }
     }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r.status;
   }
   // The control file and the expected set-up report of a fixture.
   static std::string fixture(const std::string& name, const std::string& file) {
     return slurp(fs::path(KORVANE_FIXTURES) / "setup" / name / file);
   }
 
-  fs::path dir_;
   std::string out_;
   std::string skipped_;
 };

@@ -1,10 +1,8 @@
 // Whole runs of tabrook in a fresh folder: the report, the exit status and the
 // bytes of "fort.12".
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "common/io/io.hpp"
+#include "e2e_util.hpp"
 
 namespace {
 
@@ -26,37 +25,32 @@ struct Result {
   std::optional<std::vector<uint8_t>> list;  // bytes of fort.12, when it exists
 };
 
-class Tabrook : public ::testing::Test {
+class Tabrook : public korvane::e2e::RunFolder {
  protected:
   void SetUp() override {
     korvane::io::reset_all();
-    std::string tmpl = (fs::temp_directory_path() / "tabrook_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    RunFolder::SetUp();
   }
   void TearDown() override {
     korvane::io::reset_all();
-    fs::remove_all(dir);
+    RunFolder::TearDown();
   }
 
   // Runs tabrook with the given lines as standard input.
   Result run(const std::vector<std::string>& input) {
-    korvane::io::open(kUnit, (dir / "input.txt").string(), "REPLACE");
+    korvane::io::open(kUnit, (dir() / "input.txt").string(), "REPLACE");
     for (const auto& line : input) korvane::io::write_line(kUnit, line);
     korvane::io::close(kUnit);
 
-    const std::string cmd =
-        "cd '" + dir.string() + "' && '" KORVANE_BIN_DIR "/tabrook' < input.txt > output.txt 2> error.txt";
-    const int rc = std::system(cmd.c_str());
     Result r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.status = RunFolder::run("tabrook", "input.txt").status;
 
-    r.out = lines_of(dir / "output.txt");
-    r.err = lines_of(dir / "error.txt");
+    r.out = lines_of(dir() / korvane::e2e::kStdout);
+    r.err = lines_of(dir() / korvane::e2e::kStderr);
 
     // The list's bytes are read directly, independently of the layer that wrote them.
-    if (fs::exists(dir / "fort.12")) {
-      std::ifstream f(dir / "fort.12", std::ios::binary);
+    if (fs::exists(dir() / "fort.12")) {
+      std::ifstream f(dir() / "fort.12", std::ios::binary);
       r.list.emplace(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     return r;
@@ -72,7 +66,6 @@ class Tabrook : public ::testing::Test {
   }
 
   static constexpr int kUnit = 40;
-  fs::path dir;
 };
 
 std::string count_line(int n) {
@@ -165,7 +158,7 @@ TEST_F(Tabrook, EveryLayoutGivesItsReportAndRecordSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
-    fs::remove(dir / "fort.12");
+    fs::remove(dir() / "fort.12");
     const Result r = run({c.first, c.second});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.err.empty());
@@ -175,7 +168,7 @@ TEST_F(Tabrook, EveryLayoutGivesItsReportAndRecordSize) {
     EXPECT_EQ(r.out[2], count_line(2));
     ASSERT_TRUE(r.list.has_value());
     EXPECT_EQ(r.list->size(), 2 * c.disk_bytes);
-    EXPECT_FALSE(fs::exists(dir / "fort.12.part"));
+    EXPECT_FALSE(fs::exists(dir() / "fort.12.part"));
   }
 }
 
@@ -220,7 +213,7 @@ TEST_F(Tabrook, TooFewNumbersStopsWithoutAList) {
   EXPECT_EQ(r.out[0], echo_line("400.1 106.0 -2.0"));
   EXPECT_EQ(r.out[1], " no applicable format of the line list detected");
   EXPECT_FALSE(r.list.has_value());
-  EXPECT_FALSE(fs::exists(dir / "fort.12.part"));
+  EXPECT_FALSE(fs::exists(dir() / "fort.12.part"));
 }
 
 TEST_F(Tabrook, EmptyInputFailsWithAMessage) {
