@@ -239,6 +239,64 @@ TEST(FormattedWrite, RecordsGroupsAndReversion) {
   });
 }
 
+TEST(FormattedWrite, LongReportFormatsWithGroupsAndJoinedPieces) {
+  // Formats of the report as they stand, joined pieces and all, with values
+  // that also overflow fields and revert into repeated groups.
+  check({
+      {write_fmt_text("(//' SPECIFIC INTENSITIES COMPUTED FOR',I3, ' ANGLES  mu=cos(theta) ='/ ' "
+                      "---------------------------------', '------------------------'// (10F7.2))",
+                      7, 1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0, 0.5, -987.654321, 2e-105, 73.25,
+                      1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0, 0.5, -987.654321, 2e-105),
+       "\n\n SPECIFIC INTENSITIES COMPUTED FOR  7 ANGLES  mu=cos(theta) =\n "
+       "---------------------------------------------------------\n\n1234.57  -0.01   0.00*******   "
+       "0.50-987.65   0.00  73.251234.57  -0.01\n   0.00*******   0.50-987.65   0.00"},
+      {write_fmt_text("(//'----------------------------------------------'/ ' BASIC INPUT PARAMETERS FOR "
+                      "SYNTHETIC SPECTRA'/ ' ---------------------------------------------'/ ' INITIAL "
+                      "LAMBDA',28X,1H=,F10.3,' ANGSTROMS'/ ' FINAL   LAMBDA',28X,1H=,F10.3,' ANGSTROMS'/ ' "
+                      "CUTOFF PARAMETER',26X,1H=,F10.3,' ANGSTROMS'/ ' MINIMUM VALUE OF (LINE "
+                      "OPAC.)/(CONT.OPAC) =',1PE10.1/ ' MAXIMUM FREQUENCY SPACING',17X,1H=,1PE10.3,'  I.E.', "
+                      "0PF6.3,'  ANGSTROMS'/ ' ---------------------------------------------'/)",
+                      1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0, 0.5, -987.654321, 2e-105, 73.25,
+                      1234.56789, -0.0123456789, 5.5e-07),
+       "\n\n----------------------------------------------\n BASIC INPUT PARAMETERS FOR SYNTHETIC SPECTRA\n "
+       "---------------------------------------------\n INITIAL LAMBDA                            =  "
+       "1234.568 ANGSTROMS\n FINAL   LAMBDA                            =    -0.012 ANGSTROMS\n CUTOFF "
+       "PARAMETER                          =     0.000 ANGSTROMS\n MINIMUM VALUE OF (LINE OPAC.)/(CONT.OPAC) "
+       "=   3.1E+12\n MAXIMUM FREQUENCY SPACING                 = 5.000E-01  I.E.******  ANGSTROMS\n "
+       "---------------------------------------------\n\n\n\n----------------------------------------------"
+       "\n BASIC INPUT PARAMETERS FOR SYNTHETIC SPECTRA\n ---------------------------------------------\n "
+       "INITIAL LAMBDA                            =     0.000 ANGSTROMS\n FINAL   LAMBDA                     "
+       "       =    73.250 ANGSTROMS\n CUTOFF PARAMETER                          =  1234.568 ANGSTROMS\n "
+       "MINIMUM VALUE OF (LINE OPAC.)/(CONT.OPAC) =  -1.2E-02\n MAXIMUM FREQUENCY SPACING                 = "
+       "5.500E-07  I.E."},
+      {write_fmt_text("(' INPUT KURUCZ MODEL FOR TEFF=',F7.0,'   LOG G =',          F7.2//1H "
+                      ",7X,'MASS',9X,'T',9X,'NE',9X,'DENS'/          "
+                      "'-----------------------------------------------'/)",
+                      1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0),
+       " INPUT KURUCZ MODEL FOR TEFF=  1235.   LOG G =  -0.01\n\n        MASS         T         NE         "
+       "DENS\n-----------------------------------------------\n\n INPUT KURUCZ MODEL FOR TEFF=     0.   LOG "
+       "G =*******\n\n        MASS         T         NE         "
+       "DENS\n-----------------------------------------------\n"},
+      {write_fmt_text(
+           "('    T      rho     w_mol    Ne/Ntot  N(Htot)    '          'n(H)   n(H2)',6x,                  "
+           "                              'a(He)   a(C)    a(N)    a(O)   molfr(C) molfr(N) molfr(O)'/)"),
+       "    T      rho     w_mol    Ne/Ntot  N(Htot)    n(H)   n(H2)      a(He)   a(C)    a(N)    a(O)   "
+       "molfr(C) molfr(N) molfr(O)\n"},
+      {write_fmt_text("(A8,E11.5,4E12.5,I1,(I2,I3),3(I2,I2))", "ABCDEFGH", 1234.56789, -0.0123456789, 5.5e-07,
+                      3141590000000.0, 0.5, 7, -42, 123, 5, 1, 99999, 0, -3, 7, -42, 123, 5, 1, 99999),
+       "ABCDEFGH0.12346E+04-0.12346E-01 0.55000E-06 0.31416E+13 0.50000E+007**123 5 1** 0-3 7\n**** 5 1**"},
+      {write_fmt_text("(3(2X,F9.3,F8.4,F7.3))", 1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0, 0.5,
+                      -987.654321, 2e-105, 73.25, 1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0, 0.5,
+                      -987.654321),
+       "   1234.568 -0.0123  0.000  *********  0.5000*******      0.000 73.2500*******\n     -0.012  "
+       "0.0000*******      0.500********"},
+      {write_fmt_text("(1H ,F15.5,1PE15.5/(1P5E15.5))", 1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0,
+                      0.5, -987.654321, 2e-105, 73.25, 1234.56789, -0.0123456789, 5.5e-07, 3141590000000.0),
+       "      1234.56789   -1.23457E-02\n    5.50000E-07    3.14159E+12    5.00000E-01   -9.87654E+02    "
+       "2.00000-105\n    7.32500E+01    1.23457E+03   -1.23457E-02    5.50000E-07    3.14159E+12"},
+  });
+}
+
 TEST(FormattedWrite, OutputStopsAtTheFirstDataEditWithoutItem) {
   check({
       {write_fmt_text("(' ID =',i4,'  T = ',f10.1,',   DENS = ',1pe10.3/)", 5), " ID =   5  T = "},
