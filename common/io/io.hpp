@@ -40,11 +40,12 @@
 // a read starts on a new line and may span lines, and the rest of its last
 // line is discarded.  Blank lines supply no value.  "/" ends the read and
 // leaves the remaining items unchanged; r*v repeats v; a null value (",,",
-// a leading ",", or "r*") leaves its item unchanged.  Reals accept E, D or Q
-// exponents or a signed exponent without letter; an integer item given a
-// point or an exponent is an error; texts may be quoted (with doubled quotes,
-// over line ends) or bare (ending at a blank, comma or slash), and are cut
-// or blank-padded to the item; logicals are T, F, .TRUE., .FALSE. (first
+// a leading ",", or "r*") leaves its item unchanged; a line end counts as a
+// blank, so a comma opening the line after a value is its separator.  Reals
+// accept E, D or Q exponents or a signed exponent without letter; an integer
+// item given a point or an exponent is an error; texts may be quoted (with
+// doubled quotes, over line ends) or bare (ending at a blank, comma or
+// slash), and are cut or blank-padded to the item; logicals are T, F, .TRUE., .FALSE. (first
 // letter after an optional point).  After an error the read ends where it
 // is: the next read starts on the line after the one that held the bad value.
 //

@@ -51,15 +51,23 @@ class ListReader {
       }
       return rep_kind_;
     }
-    // Blanks and line ends separate values; a blank line supplies none.
+    // Blanks and line ends separate values; a blank line supplies none.  A
+    // line end counts as a blank, so a comma after the line end that follows
+    // a value still belongs to that value's separator.
+    char c = 0;
     for (;;) {
       while (p_ < rec_.size() && blank(rec_[p_])) ++p_;
-      if (p_ < rec_.size()) break;
+      if (p_ < rec_.size()) {
+        c = rec_[p_];
+        if (c != ',' || !open_sep_) break;
+        ++p_;
+        open_sep_ = false;
+        continue;
+      }
       if (!in_.next(rec_)) throw IoFailure{true, ""};
       p_ = 0;
     }
     const std::size_t n = rec_.size();
-    char c = rec_[p_];
     if (c == ',') {
       ++p_;
       return Tok::Null;  // nothing between this comma and the previous separator
@@ -99,7 +107,11 @@ class ListReader {
     }
     // The separator after the value: blanks, then at most one comma.
     while (p_ < rec_.size() && blank(rec_[p_])) ++p_;
-    if (p_ < rec_.size() && rec_[p_] == ',') ++p_;
+    open_sep_ = true;
+    if (p_ < rec_.size() && rec_[p_] == ',') {
+      ++p_;
+      open_sep_ = false;
+    }
     if (repeated) {
       repeat_ = r - 1;
       rep_kind_ = kind;
@@ -194,6 +206,7 @@ class ListReader {
   std::string_view tok_;
   bool quoted_ = false;
   std::string qbuf_;
+  bool open_sep_ = false;  // the last value's separator holds no comma yet
   long repeat_ = 0;
   Tok rep_kind_ = Tok::Null;
   std::string rep_text_;

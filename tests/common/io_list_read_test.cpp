@@ -118,6 +118,26 @@ TEST_F(ListRead, RecordsOfAFile) {
   EXPECT_EQ(a, 8);
 }
 
+TEST_F(ListRead, ACommaAfterALineEndBelongsToTheSeparatorBefore) {
+  // The line end after a value is a blank, so a comma opening the next line
+  // is that value's separator, not a null value; after a comma it is a null.
+  put_file("fort.12", "1\n,2 3\n4,\n,5 6\n7  \n  , 8\n");
+  int a = -1, b = -2, c = -3;
+  read_list(12, a, b, c);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 3);
+  a = -1, b = -2, c = -3;
+  read_list(12, a, b, c);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, -2);
+  EXPECT_EQ(c, 5);
+  a = -1, b = -2;
+  read_list(12, a, b);
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(b, 8);
+}
+
 TEST_F(ListRead, BadValueIsAnErrorAndTheNextReadStartsOnTheNextLine) {
   put_file("fort.11", "1.5\n77\n12 abc\n1e3\n1 x\n2 3\n 4\n");
   int a = -9, b = -2, c = -3;
