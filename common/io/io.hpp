@@ -45,8 +45,8 @@
 // accept E, D or Q exponents or a signed exponent without letter; an integer
 // item given a point or an exponent is an error; texts may be quoted (with
 // doubled quotes, over line ends) or bare (ending at a blank, comma or
-// slash), and are cut or blank-padded to the item; logicals are T, F, .TRUE., .FALSE. (first
-// letter after an optional point).  After an error the read ends where it
+// slash), and are cut or blank-padded to the item; logicals are T, F,
+// .TRUE., .FALSE. (first letter after an optional point).  After an error the read ends where it
 // is: the next read starts on the line after the one that held the bad value.
 //
 // List-directed output: one record per call, no line wrapping.  Every record
