@@ -2,6 +2,7 @@
 // against the published files they were transcribed from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -81,6 +82,25 @@ TEST(HeavyTable, AsymptoticTermNeedsAStrongLowering) {
   const double T = 25000;  // above 4 x T2000 of Sr I
   EXPECT_DOUBLE_EQ(heav(38, 1, T, 1e12), heav(38, 1, T, 1e14));
   EXPECT_NE(heav(38, 1, T, 1e12), heav(38, 1, T, 1e19));
+}
+
+// Above 11 x T2000 of Kr I, with its asymptotic term active, Kr I lowers kT for
+// the asymptotic term of Kr II as well (within the same call).
+TEST(HeavyTable, KryptonTwoUsesTheTemperatureThatKryptonOneLowered) {
+  const double T = 40000, ne = 1e18;
+  const int kr1 = 3 * (36 - 31) + 1, kr2 = kr1 + 1;
+  ASSERT_NE(NNN(6, kr1) % 100, 0);
+  ASSERT_NE(NNN(6, kr2) % 100, 0);
+  const double t2000 = 0.0010000000474974513 * (NNN(6, kr1) / 100) * 181.81817626953125;
+  ASSERT_GT(T, 11 * t2000);
+  const double debye = std::sqrt(3.4524424593997824e17 * 1.38054e-16 * T / (2 * ne));
+  const double potlow = std::min(1.0, 1.439999977037587e-7 / debye);
+  ASSERT_GE(potlow, 0.10000000149011612);
+  double tv_lowered = 11 * t2000 * 8.617099956609309e-05, tv_plain = 8.6171e-5 * T;
+  const double want = pf_packed_row(&NNN(1, kr2), 2, T, potlow, tv_lowered);
+  const double plain = pf_packed_row(&NNN(1, kr2), 2, T, potlow, tv_plain);
+  ASSERT_GT(std::abs(want - plain), 1e-6 * want);
+  EXPECT_NEAR(heav(36, 2, T, ne), want, 1e-12 * want);
 }
 
 // Fe tables: pressure independence at low temperature, the edges of the grid.

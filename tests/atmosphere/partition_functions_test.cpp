@@ -158,6 +158,29 @@ TEST_F(Partf, LevelGroupsOfHydrogenMatchTheDirectSum) {
   EXPECT_NEAR(pf_level_groups(1, 1, 10000, 1e13, 68), 2.0304, 1e-4);
 }
 
+// C II (block 12, two groups of three terms, after eleven earlier blocks)
+// evaluated by hand from its published groups: catches a wrong first group or
+// first term of a block.
+TEST_F(Partf, LevelGroupsOfCarbonTwoMatchItsPublishedGroups) {
+  struct Group {
+    double xl, gp, ei, e[3], g[3];
+  };
+  const Group groups[2] = {{6, 2, 24.376, {0.008, 16.546, 21.614}, {4.0003, 17.0841, 82.9154}},
+                           {5, 18, 30.868, {5.688, 15.801, 26.269}, {15.9808, 48.2044, 435.809}}};
+  const auto S = [](double x) { return x / 3 * (x * x + 1.5 * x + 0.5); };
+  for (double T : {8000.0, 20000.0, 40000.0}) {
+    const double xmax = 25, theta = 5040.4 / T, A = 31.321 * 4 * theta;
+    double U = 2;
+    for (const auto& g : groups) {
+      for (int m = 0; m < 3; ++m)
+        if (theta * g.e[m] <= 20) U += g.g[m] * std::pow(10.0, -theta * g.e[m]);
+      U += std::pow(10.0, -theta * g.ei) * g.gp *
+           (S(xmax) - S(g.xl) + A * (xmax - g.xl) * (1 + 0.5 * A / g.xl / xmax));
+    }
+    EXPECT_NEAR(pf_level_groups(12, 2, T, 1e13, xmax), U, 1e-4 * U) << T;
+  }
+}
+
 // An XMAX below the group's first level drives the total negative: U is GGRND.
 TEST_F(Partf, LevelGroupsBelowTheFirstGroupLevelGiveTheGroundWeight) {
   EXPECT_EQ(pf_level_groups(1, 1, 50000, 1e13, 0.5), 2.0);
