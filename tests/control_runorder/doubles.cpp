@@ -18,6 +18,7 @@
 #include "synthesis/set_driver.hpp"
 #include "synthesis/spectrum_output.hpp"
 #include "synthesis/transfer.hpp"
+#include "tests/common/call_log.hpp"
 
 namespace korvane {
 
@@ -25,14 +26,7 @@ namespace doubles {
 
 void reset() { script = Script{}; }
 
-std::string log() {
-  std::string s;
-  for (const auto& c : script.calls) {
-    if (!s.empty()) s += ' ';
-    s += c;
-  }
-  return s;
-}
+std::string log() { return test::join_calls(script.calls); }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "profiles/xenomorph.hpp"
 #include "synthesis/records.hpp"
 #include "synthesis/wind_geometry.hpp"
+#include "tests/common/call_log.hpp"
 
 namespace korvane {
 
@@ -22,14 +23,7 @@ double edge_absorption(int ij, int id) { return ij == 1 ? 1e-3 * id : 1e-3 * (4 
 
 double continuum_absorption(int ij, int id) { return id + 1e-4 * ij; }
 
-std::string log() {
-  std::string s;
-  for (const auto& c : script.calls) {
-    if (!s.empty()) s += ' ';
-    s += c;
-  }
-  return s;
-}
+std::string log() { return test::join_calls(script.calls); }
 
 namespace {
 void called(const std::string& name) { script.calls.push_back(name); }

@@ -7,16 +7,13 @@
 #include "synthesis/hydrogen_table.hpp"
 #include "synthesis/molecular_set.hpp"
 #include "synthesis/records.hpp"
+#include "tests/common/call_log.hpp"
 
 namespace korvane {
 
 namespace driver {
 
-std::string calls() {
-  std::string s;
-  for (const auto& c : log.calls) s += (s.empty() ? "" : " ") + c;
-  return s;
-}
+std::string calls() { return test::join_calls(log.calls); }
 
 double kappa_abs(int id, double nu) { return 1e-8 * id * (nu / 1e15) * (nu / 1e15) + kappa_scat(id); }
 double kappa_emis(int id, double nu) { return 1e-12 * id * nu / 1e15; }
