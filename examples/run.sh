@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Runs korvane on the bundled example, the continuum spectrum of a hot star
-# (hydrogen and helium, Teff 15000 K, log g 4) from 900 to 40000 A, in a
-# fresh scratch folder, and shows where the spectrum and the continuum are.
+# Runs korvane on a bundled example in a fresh scratch folder and shows where
+# the spectrum and the continuum are. The default example, hot_star, is the
+# continuum spectrum of a hot star (hydrogen and helium, Teff 15000 K,
+# log g 4) from 900 to 40000 A.
 #
-# Usage: examples/run.sh [folder]   (the folder must not exist yet; default:
-# a new folder below ${TMPDIR:-/tmp}).  Builds the release preset when needed.
+# Usage: examples/run.sh [EXAMPLE] [FOLDER]
+#   EXAMPLE  a folder of examples/ holding a main input "input" (default hot_star)
+#   FOLDER   the run folder, which must not exist yet (default: a new folder
+#            below ${TMPDIR:-/tmp})
+# Builds the release preset when needed.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 bin="$root/build/release"
+
+example=hot_star
+if [ $# -gt 0 ] && [ -f "$here/$1/input" ]; then
+  example=$1
+  shift
+fi
 
 # The build's own output is shown only when it fails.
 log=$(mktemp)
@@ -29,11 +39,11 @@ if [ $# -gt 0 ]; then
   fi
   mkdir -p "$run"
 else
-  run=$(mktemp -d "${TMPDIR:-/tmp}/korvane-example.XXXXXX")
+  run=$(mktemp -d "${TMPDIR:-/tmp}/korvane-$example.XXXXXX")
 fi
 run=$(cd "$run" && pwd)
 
-cp "$here"/hot_star/* "$run"/
+cp -R "$here/$example"/. "$run"/
 status=0
 (cd "$run" && "$bin/korvane" <input >report.txt 2>&1) || status=$?
 if [ "$status" -ne 0 ]; then
@@ -42,7 +52,7 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 
-echo "Example run in $run"
+echo "Example $example run in $run"
 echo "  report:    $run/report.txt"
 echo "  spectrum:  $run/fort.7 ($(wc -l <"$run/fort.7") points, wavelength in A and H_lambda)"
 echo "  continuum: $run/fort.17 ($(wc -l <"$run/fort.17") points)"
