@@ -13,12 +13,10 @@
 #include "continuum/op_cross_sections.hpp"
 #include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
-#include "continuum/special_fits.hpp"
 #include "continuum/wind_opacity.hpp"
 
 namespace korvane {
 
-void spsigk(int, int, double, double&) { not_available("spsigk"); }
 double topbas(double, double, const FixedString<10>&) { not_available("topbas"); }
 double sbfhe1(int, int, double) { not_available("sbfhe1"); }
 // Without averaged levels among the explicit ones and without entries in the

@@ -12,6 +12,7 @@
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "continuum/negative_hydrogen.hpp"
+#include "continuum/special_fits.hpp"
 #include "control/records.hpp"
 
 namespace korvane {
@@ -218,7 +219,7 @@ TEST_F(SigkTest, KindsOfLaterStagesStopWithTheirName) {
     int level, kind;
     std::string name;
   };
-  const std::vector<Case> cases = {{2, 9, "topbas"}, {2, -201, "spsigk"}, {10, 11, "sbfhe1"}};
+  const std::vector<Case> cases = {{2, 9, "topbas"}, {10, 11, "sbfhe1"}};
   for (const auto& c : cases) {
     trapar.BFKIND(c.level) = c.kind;
     try {
@@ -228,6 +229,19 @@ TEST_F(SigkTest, KindsOfLaterStagesStopWithTheirName) {
       EXPECT_EQ(s.message, c.name + ": not available in this build");
       EXPECT_EQ(s.status, 1);
     }
+  }
+}
+
+TEST_F(SigkTest, NegativeKindsTakeTheSpecialFormulas) {
+  // Above the edge the special formula stands alone; below it MODE 0 gives 0.
+  for (int kind : {-201, -202, -114, -103, -400}) {
+    trapar.BFKIND(2) = kind;
+    for (double f : {1.0, 3.0, 25.0}) {
+      double SIG = -1;
+      spsigk(2, kind, f * edge(2), SIG);
+      EXPECT_EQ(sigk(f * edge(2), 2, 0), SIG) << kind;
+    }
+    EXPECT_EQ(sigk(0.9 * edge(2), 2, 0), 0.0) << kind;
   }
 }
 
