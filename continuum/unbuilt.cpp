@@ -8,7 +8,6 @@
 #include "common/stop.hpp"
 #include "continuum/averaged_levels.hpp"
 #include "continuum/extra_cross_sections.hpp"
-#include "continuum/helium_photo.hpp"
 #include "continuum/lyman_wings.hpp"
 #include "continuum/op_cross_sections.hpp"
 #include "continuum/photodissociation.hpp"
@@ -18,7 +17,6 @@
 namespace korvane {
 
 double topbas(double, double, const FixedString<10>&) { not_available("topbas"); }
-double sbfhe1(int, int, double) { not_available("sbfhe1"); }
 // Without averaged levels among the explicit ones and without entries in the
 // averaged-level list "fort.50" there are no tables to load.
 void sigavs() {

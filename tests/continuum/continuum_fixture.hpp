@@ -15,6 +15,7 @@
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
+#include "common/stop.hpp"
 #include "continuum/cia.hpp"
 #include "continuum/records.hpp"
 #include "control/records.hpp"
@@ -234,6 +235,46 @@ class InScratchDir : public ::testing::Test {
  private:
   std::filesystem::path old_, dir_;
 };
+
+// Runs F and returns what it printed on standard output through unit 6; a
+// Stop that F throws is passed on, with the output dropped.
+template <class F>
+std::string printed(F&& f) {
+  io::flush(6);
+  ::testing::internal::CaptureStdout();
+  try {
+    f();
+  } catch (...) {
+    io::flush(6);
+    ::testing::internal::GetCapturedStdout();
+    throw;
+  }
+  io::flush(6);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+// Runs F and returns what it printed before the Stop it must throw, with
+// the Stop's message and status.
+struct Stopped {
+  std::string out, message;
+  int status = 0;
+};
+template <class F>
+Stopped stopped(F&& f) {
+  Stopped r;
+  io::flush(6);
+  ::testing::internal::CaptureStdout();
+  try {
+    f();
+    r.status = -1;  // no stop
+  } catch (const Stop& s) {
+    r.message = s.message;
+    r.status = s.status;
+  }
+  io::flush(6);
+  r.out = ::testing::internal::GetCapturedStdout();
+  return r;
+}
 
 // Coefficient (cm^-1 amagat^-2) of row i, column j of the generated CIA tables.
 inline double cia_node(int i, int j) { return 1e-7 * (1 + 0.5 * i) * std::exp(0.3 * j); }

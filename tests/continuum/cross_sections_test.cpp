@@ -11,6 +11,7 @@
 
 #include "common/records.hpp"
 #include "common/stop.hpp"
+#include "continuum/helium_photo.hpp"
 #include "continuum/negative_hydrogen.hpp"
 #include "continuum/special_fits.hpp"
 #include "control/records.hpp"
@@ -219,7 +220,7 @@ TEST_F(SigkTest, KindsOfLaterStagesStopWithTheirName) {
     int level, kind;
     std::string name;
   };
-  const std::vector<Case> cases = {{2, 9, "topbas"}, {10, 11, "sbfhe1"}};
+  const std::vector<Case> cases = {{2, 9, "topbas"}};
   for (const auto& c : cases) {
     trapar.BFKIND(c.level) = c.kind;
     try {
@@ -230,6 +231,22 @@ TEST_F(SigkTest, KindsOfLaterStagesStopWithTheirName) {
       EXPECT_EQ(s.status, 1);
     }
   }
+}
+
+TEST_F(SigkTest, HeliumKindsTakeTheHeliumFits) {
+  // Level 10 is a He I level of n = 2 and weight 3: kind 11 reads it as
+  // 2p 1P, kind 13 as 2s 3S, kind 12 gives 0.
+  levpar.G(10) = 3;
+  const double FR = 2 * edge(10);
+  const struct {
+    int kind;
+    double sigma;
+  } cases[] = {{11, hephot(1, 1, 2, FR)}, {12, 0.0}, {13, hephot(3, 0, 2, FR)}};
+  for (const auto& c : cases) {
+    trapar.BFKIND(10) = c.kind;
+    EXPECT_EQ(sigk(FR, 10, 0), c.sigma) << c.kind;
+  }
+  EXPECT_GT(hephot(3, 0, 2, FR), 0.0);
 }
 
 TEST_F(SigkTest, NegativeKindsTakeTheSpecialFormulas) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/stop.hpp"
+#include "continuum/helium_photo.hpp"
 
 namespace korvane {
 namespace {
@@ -67,6 +68,19 @@ TEST(SpecialFits, HeliumGroundStateFormula) {
   double SIG = 5;
   spsigk(0, -201, 5.945e15, SIG);
   EXPECT_EQ(SIG, 0.0);
+}
+
+TEST(SpecialFits, AveragedHeliumNEqualsTwoAgreesWithTheStateFits) {
+  // Code -202 is He I n = 2 averaged over its 16 states: an independent fit
+  // of the Opacity Project data of the four terms, weighted by 2S + 1 and
+  // 2L + 1, agrees within 12 % above the last n = 2 edge (2s 3S, 1.16e15 Hz).
+  const double kFrH = 3288050062852096.0;
+  for (double nu = 1.2e15; nu <= 1e16; nu *= 1.3) {
+    const double mean =
+        (hephot(1, 0, 2, nu) + 3 * hephot(1, 1, 2, nu) + 3 * hephot(3, 0, 2, nu) + 9 * hephot(3, 1, 2, nu)) /
+        16;
+    EXPECT_NEAR(special(-202, nu) / mean, 1, 0.12) << nu / kFrH;
+  }
 }
 
 TEST(SpecialFits, ReimanLookupOnTheGivenEntries) {
