@@ -9,14 +9,12 @@
 #include "continuum/averaged_levels.hpp"
 #include "continuum/extra_cross_sections.hpp"
 #include "continuum/lyman_wings.hpp"
-#include "continuum/op_cross_sections.hpp"
 #include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
 #include "continuum/wind_opacity.hpp"
 
 namespace korvane {
 
-double topbas(double, double, const FixedString<10>&) { not_available("topbas"); }
 // Without averaged levels among the explicit ones and without entries in the
 // averaged-level list "fort.50" there are no tables to load.
 void sigavs() {

@@ -228,7 +228,8 @@ class InScratchDir : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void put_file(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+    const auto dir = std::filesystem::path(name).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir);
     std::ofstream(name) << text;
   }
 

@@ -215,24 +215,6 @@ TEST_F(SigkTest, KindsWithoutOwnFormulaGiveZero) {
   }
 }
 
-TEST_F(SigkTest, KindsOfLaterStagesStopWithTheirName) {
-  struct Case {
-    int level, kind;
-    std::string name;
-  };
-  const std::vector<Case> cases = {{2, 9, "topbas"}};
-  for (const auto& c : cases) {
-    trapar.BFKIND(c.level) = c.kind;
-    try {
-      sigk(2 * edge(c.level), c.level, 0);
-      ADD_FAILURE() << c.name << " did not stop";
-    } catch (const Stop& s) {
-      EXPECT_EQ(s.message, c.name + ": not available in this build");
-      EXPECT_EQ(s.status, 1);
-    }
-  }
-}
-
 TEST_F(SigkTest, HeliumKindsTakeTheHeliumFits) {
   // Level 10 is a He I level of n = 2 and weight 3: kind 11 reads it as
   // 2p 1P, kind 13 as 2s 3S, kind 12 gives 0.
