@@ -7,7 +7,6 @@
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "continuum/averaged_levels.hpp"
-#include "continuum/extra_cross_sections.hpp"
 #include "continuum/lyman_wings.hpp"
 #include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
@@ -28,31 +27,6 @@ void sigavs() {
 double sbfoh(double, double) { not_available("sbfoh"); }
 double sbfch(double, double) { not_available("sbfch"); }
 void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
-
-// Without a photoionisation control file "fort.57", or with no case in it,
-// there are no extra cross-sections; cases to interpolate need the tables.
-void readph() {
-  if (lblank.ISETNO > 1) {
-    if (photcs.NPHT <= 0) return;
-    not_available("readph");
-  }
-  photcs.NPHT = 0;
-  photcs.CSPH.fill(0.0);
-  if (!io::is_connected(57) && !io::file_exists("fort.57")) return;
-  int npht = 0;
-  if (io::read_list_stat(57, npht) != 0 || npht <= 0) return;
-  not_available("readph");
-}
-
-void phtion(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
-  if (photcs.NPHT <= 0) return;
-  not_available("phtion");
-}
-
-void phtx(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
-  if (crsavg.AVFLAG == 0 && crsavq.NQSET == 0) return;
-  not_available("phtx");
-}
 
 void crosew(CrossArray&) { not_available("crosew"); }
 void opacon(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&) { not_available("opacon"); }
