@@ -50,25 +50,17 @@ void setup() {
   iprntr.IPRNTR = 0;
 }
 
-void BM_RteSet(benchmark::State& state) {
+// One set solved by the given solver, per iteration.
+void solve_set(benchmark::State& state, void (*solver)()) {
   setup();
   for (auto _ : state) {
-    rte();
+    solver();
     benchmark::DoNotOptimize(emflux.FLUX(MFRQ));
   }
   state.SetItemsProcessed(state.iterations() * MFRQ);
 }
-BENCHMARK(BM_RteSet)->Unit(benchmark::kMillisecond);
-
-void BM_RtecdSet(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    rtecd();
-    benchmark::DoNotOptimize(emflux.FLUX(MFRQ));
-  }
-  state.SetItemsProcessed(state.iterations() * MFRQ);
-}
-BENCHMARK(BM_RtecdSet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_set, rte, rte)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve_set, rtecd, rtecd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
