@@ -9,8 +9,8 @@
 namespace korvane::rte_double {
 
 // The line the double returns: at set point ij and depth id the opacity is
-// STRENGTH DENS(id) exp(-((ij - CENTRE)/WIDTH)^2), the emission that times
-// SOURCE (the line source function).
+// STRENGTH DENS(id) exp(-((ij - CENTRE)/WIDTH)^2) and the emission that
+// opacity times SOURCE (the line source function).
 struct Line {
   int CENTRE = 3;
   double WIDTH = 1;

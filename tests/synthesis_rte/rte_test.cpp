@@ -38,11 +38,11 @@ class Rte : public Transfer {
   }
 
   // A depth grid whose optical depths on rte's scale (with the layer above
-  // depth 1) are tau for the opacity per gram kappa: m(1) = 2 tau(1)/kappa,
-  // m(d) = (tau(d) + tau(1))/kappa.  Unit density.
-  static void set_tau_grid(const std::vector<double>& tau, double kappa = 1.0) {
+  // depth 1) are tau for unit opacity per gram: m(1) = 2 tau(1),
+  // m(d) = tau(d) + tau(1).  Unit density.
+  static void set_tau_grid(const std::vector<double>& tau) {
     std::vector<double> m;
-    for (std::size_t d = 0; d < tau.size(); ++d) m.push_back((d == 0 ? 2 * tau[0] : tau[d] + tau[0]) / kappa);
+    for (std::size_t d = 0; d < tau.size(); ++d) m.push_back(d == 0 ? 2 * tau[0] : tau[d] + tau[0]);
     set_model(m, std::vector<double>(tau.size(), 1.0));
     for (int d = 1; d <= basnum.ND; ++d) modelp.TEMP(d) = 10000;
   }
@@ -59,7 +59,8 @@ class Rte : public Transfer {
     }
   }
 
-  // Output angles mu with trapezoid-free unit weights (for the records only).
+  // Output angles mu, each of weight 1/NMU (the weights enter only the check
+  // flux of the records).
   static void set_angles(const std::vector<double>& mu) {
     velpar.NMU = static_cast<int>(mu.size());
     for (int k = 1; k <= velpar.NMU; ++k) {
