@@ -14,7 +14,6 @@
 #include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
 #include "continuum/special_fits.hpp"
-#include "continuum/wind_opacity.hpp"
 
 namespace korvane {
 
@@ -58,12 +57,6 @@ void phtion(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<doub
 void phtx(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
   if (crsavg.AVFLAG == 0 && crsavq.NQSET == 0) return;
   not_available("phtx");
-}
-
-void crosew(CrossArray&) { not_available("crosew"); }
-void opacon(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&) { not_available("opacon"); }
-void opacw(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&, FreqArray&, FreqArray&, int) {
-  not_available("opacw");
 }
 
 }  // namespace korvane

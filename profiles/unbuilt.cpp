@@ -47,6 +47,27 @@ void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, M
   not_available("he2lin");
 }
 
+void linopw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
+  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
+  if (lintot.NLNSET == 0) return;
+  not_available("linopw");
+}
+
+// Zeros where no set point is flagged for hydrogen lines.
+void hydliw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
+  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
+  if (auxind.IATH <= 0) return;
+  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+    if (hylpaw.IHYLW(ij) > 0) not_available("hydliw");
+  }
+}
+
+void he2liw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
+  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
+  if (he2par.IFHE2 < 1) return;
+  not_available("he2liw");
+}
+
 void he1ini() { not_available("he1ini"); }
 void he2ini() { not_available("he2ini"); }
 double phe1(int, double, int) { not_available("phe1"); }

@@ -66,14 +66,17 @@ class Example : public korvane::e2e::RunFolder {
     copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star");
   }
 
-  // Replaces the record of the wavelength range (line 6) of the control file.
-  void set_range(const std::string& record) const {
+  // Replaces line `number` of the control file.
+  void set_record(int number, const std::string& record) const {
     std::istringstream in(read("fort.55"));
     std::string out;
     int n = 0;
-    for (std::string line; std::getline(in, line);) out += (++n == 6 ? record : line) + "\n";
+    for (std::string line; std::getline(in, line);) out += (++n == number ? record : line) + "\n";
     write("fort.55", out);
   }
+
+  // Replaces the record of the wavelength range (line 6) of the control file.
+  void set_range(const std::string& record) const { set_record(6, record); }
 
   // Runs korvane on the example; the exit status and everything it printed.
   std::pair<int, std::string> run() const {
@@ -218,6 +221,27 @@ TEST_F(Example, BalmerLinesAtTheirWavelengthsGrowWithGravity) {
     }
     EXPECT_GT(g4[k].ew, 1.3 * g3[k].ew) << l.name << ": log g 4 against log g 3";
   }
+}
+
+// A standard depth below 1 lays out a continuum grid for the line selection
+// and computes the continuum on it at every depth. A continuum run selects
+// no lines, so its spectrum is that of the run with a standard depth.
+TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
+  set_range("4200. 6700. 10. 0. 1e-4 1.");
+  const auto [status, report] = run();
+  if (status != 0 && unbuilt_phase(report)) {
+    GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
+  }
+  ASSERT_EQ(status, 0) << last_line(report);
+  EXPECT_NE(report.find("IDSTD, NDSTEP =    46    0"), std::string::npos);
+  const std::string spectrum = read("fort.7");
+  ASSERT_FALSE(spectrum.empty());
+
+  set_record(1, "2 -1 0");
+  const auto [status_grid, report_grid] = run();
+  ASSERT_EQ(status_grid, 0) << last_line(report_grid);
+  EXPECT_NE(report_grid.find("IDSTD, NDSTEP =    46    1"), std::string::npos);
+  EXPECT_EQ(read("fort.7"), spectrum);
 }
 
 }  // namespace
