@@ -11,7 +11,6 @@
 #include "continuum/helium_photo.hpp"
 #include "continuum/lyman_wings.hpp"
 #include "continuum/op_cross_sections.hpp"
-#include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
 #include "continuum/special_fits.hpp"
 
@@ -30,8 +29,6 @@ void sigavs() {
   if (io::read_list_stat(50, nunit) != 0 || nunit < 1) return;
   not_available("sigavs");
 }
-double sbfoh(double, double) { not_available("sbfoh"); }
-double sbfch(double, double) { not_available("sbfch"); }
 void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
 
 // Without a photoionisation control file "fort.57", or with no case in it,
