@@ -9,7 +9,6 @@
 #include "continuum/averaged_levels.hpp"
 #include "continuum/extra_cross_sections.hpp"
 #include "continuum/helium_photo.hpp"
-#include "continuum/lyman_wings.hpp"
 #include "continuum/op_cross_sections.hpp"
 #include "continuum/records.hpp"
 #include "continuum/special_fits.hpp"
@@ -29,7 +28,6 @@ void sigavs() {
   if (io::read_list_stat(50, nunit) != 0 || nunit < 1) return;
   not_available("sigavs");
 }
-void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
 
 // Without a photoionisation control file "fort.57", or with no case in it,
 // there are no extra cross-sections; cases to interpolate need the tables.

@@ -37,7 +37,8 @@ void opacon(int ID, const CrossArray& CROSS, FreqArray& ABSOC, FreqArray& EMISC,
     // every stimulated-emission term is kept, in EBFX with its factor X.
     // The hydrogenic free-free term is that of opac, exp(h nu_nff / kT) and
     // the Gaunt correction of MODEFF 2 included, so that this is the
-    // continuum of the same model opac describes.
+    // continuum of the same model opac describes. The Lyman wings, when
+    // selected, stay in.
     const PointSums s = continuum_point(ID, C, freqsy.FREQC(ij), CROSS, ij, {true, false});
     ABSOC(ij) = (s.AFF * s.X1 - s.EBFX) * ANE + s.ABF + s.ABAD;
     EMISC(ij) = s.AFF * ANE * s.B * s.X + s.EBFX * s.B * ANE + s.EMAD;
@@ -55,6 +56,8 @@ void opacw(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, Fr
   const DepthConstants C = depth_constants(ID);
   const double ANE = C.ANE;
   const int NFREQC = basnum.NFREQC;
+  const bool lyman = opcpar.IOPHLI != 0;
+  static FreqArray ABLY, EMLY, SCLY;  // the Lyman-wing parts of each continuum point
   for (int ij = 1; ij <= NFREQC; ++ij) {
     // As in opac: levels whose cross-section is not positive are skipped
     // (a fit below its range would otherwise lower the absorption).
@@ -63,10 +66,28 @@ void opacw(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, Fr
     ABSOC(ij) = (s.AFF * s.X1 - (s.EBF * s.X + s.EBFX)) * ANE + s.ABF + C.SCE + s.ABAD;
     EMISC(ij) = ((s.EBF + s.AFF) * ANE * s.B * s.X + s.EBFX * ANE * s.B) + s.EMAD;
     SCATC(ij) = s.SCAD;
+    if (lyman) {
+      ABLY(ij) = s.ABLY;
+      EMLY(ij) = s.EMLY;
+      SCLY(ij) = s.SCLY;
+    }
   }
   if (IFLIN == 0) return;
+  // With the set grid the Lyman wings serve its interpolation only; the
+  // continuum points are returned without them.
+  const auto remove_lyman = [&] {
+    if (!lyman) return;
+    for (int ij = 1; ij <= NFREQC; ++ij) {
+      ABSOC(ij) -= ABLY(ij);
+      EMISC(ij) -= EMLY(ij);
+      SCATC(ij) -= SCLY(ij);
+    }
+  };
   const int NFREQ = basnum.NFREQ;
-  if (NFREQ <= 2 || basicm.MODRUN == -1) return;
+  if (NFREQ <= 2 || basicm.MODRUN == -1) {
+    remove_lyman();
+    return;
+  }
 
   // The set grid has no edge points: every point from its continuum interval.
   for (int ij = 1; ij <= NFREQ; ++ij) {
@@ -84,6 +105,7 @@ void opacw(int ID, const CrossArray& CROSS, FreqArray& ABSO, FreqArray& EMIS, Fr
     S[ij - 1] = W * SCATC(k) + (1 - W) * SCATC(k + 1);
   }
   const double AVAB = blapar.OPRMIN * 0.5 * (ABSO(1) + ABSO(2) + S[0] + S[1]);
+  remove_lyman();
 
   static FreqArray ABLIN, EMLIN;
   if (basicm.MODRUN != 2) {

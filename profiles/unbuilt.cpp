@@ -9,6 +9,7 @@
 #include "profiles/he2_lines.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/line_opacity.hpp"
+#include "profiles/lyman_alpha.hpp"
 #include "profiles/lyman_hhe.hpp"
 #include "profiles/molecular_opacity.hpp"
 #include "profiles/pseudo_continuum.hpp"
@@ -25,6 +26,7 @@ void clear(Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, int IJ0, in
 }  // namespace
 
 void lyahhe(double, double, double&) { not_available("lyahhe"); }
+double feautr(double, int) { not_available("feautr"); }
 void ghydop(int, int, int, std::span<const double>, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
   not_available("ghydop");
 }

@@ -519,7 +519,6 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
            Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
            Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
            Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
-           Case{"Lyman wings", 0, N, +[] { opcpar.IOPHLI = 1; }, "lymlin: not available in this build"},
        }) {
     lintot.NLNSET = 0;
     moltot.NMLIST = 0;
