@@ -275,4 +275,25 @@ TEST_F(Example, FeautrierSolverAgreesWithTheDefaultSolver) {
   EXPECT_GT(differ, 1000);
 }
 
+// A standard depth below 1 lays out a continuum grid for the line selection
+// and computes the continuum on it at every depth. A continuum run selects
+// no lines, so its spectrum is that of the run with a standard depth.
+TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
+  set_range("4200. 6700. 10. 0. 1e-4 1.");
+  const auto [status, report] = run();
+  if (status != 0 && unbuilt_phase(report)) {
+    GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
+  }
+  ASSERT_EQ(status, 0) << last_line(report);
+  EXPECT_NE(report.find("IDSTD, NDSTEP =    46    0"), std::string::npos);
+  const std::string spectrum = read("fort.7");
+  ASSERT_FALSE(spectrum.empty());
+
+  set_record(1, "2 -1 0");
+  const auto [status_grid, report_grid] = run();
+  ASSERT_EQ(status_grid, 0) << last_line(report_grid);
+  EXPECT_NE(report_grid.find("IDSTD, NDSTEP =    46    1"), std::string::npos);
+  EXPECT_EQ(read("fort.7"), spectrum);
+}
+
 }  // namespace
