@@ -1,5 +1,5 @@
 // The example star with He I levels of the special, He I fit, Opacity
-// Project and averaged kinds, an extra cross-section table of "fort.57" and
+// Project and averaged kinds (one with its own table), an extra cross-section table of "fort.57" and
 // a non-explicit level set of "fort.50": korvane computes its spectrum over
 // all sets, and the two tables take flux out of their own wavelength ranges
 // only.
@@ -72,11 +72,19 @@ TEST_F(PhotoionisationRun, SpectrumOverAllSetsWithTheTablesInTheirRanges) {
   }
 }
 
-TEST_F(PhotoionisationRun, KindNineNeedsItsFile) {
-  fs::remove(dir() / "RBF.DAT");
-  const auto r = run();
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(korvane::e2e::last_line(r.out).find("RBF.DAT"), std::string::npos) << r.out;
+TEST_F(PhotoionisationRun, TablesOfTheModelAtomsMustExist) {
+  // Kind 9 reads "RBF.DAT", kind 58 "fort.58".
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {{"RBF.DAT", "RBF.DAT"}, {"fort.58", " ERROR IN DATA FILE FOR BF SIG OF AVERAGED LEVELS (1)"}};
+  for (const auto& c : cases) {
+    copy_in(fs::path(KORVANE_FIXTURES) / "photoionisation");
+    fs::remove(dir() / c.file);
+    const auto r = run();
+    EXPECT_NE(r.status, 0) << c.file;
+    EXPECT_NE(korvane::e2e::last_line(r.out).find(c.message), std::string::npos) << c.file << ": " << r.out;
+  }
 }
 
 }  // namespace
