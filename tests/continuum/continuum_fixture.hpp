@@ -24,6 +24,7 @@
 #include "control/records.hpp"
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/common/io_test_util.hpp"
 
 namespace korvane::test {
 
@@ -265,22 +266,7 @@ class InScratchDir : public ::testing::Test {
   std::filesystem::path old_, dir_;
 };
 
-// Runs F and returns what it printed on standard output through unit 6; a
-// Stop that F throws is passed on, with the output dropped.
-template <class F>
-std::string printed(F&& f) {
-  io::flush(6);
-  ::testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (...) {
-    io::flush(6);
-    ::testing::internal::GetCapturedStdout();
-    throw;
-  }
-  io::flush(6);
-  return ::testing::internal::GetCapturedStdout();
-}
+using io::printed;
 
 // Runs F and returns what it printed before the Stop it must throw, with
 // the Stop's message and status.
