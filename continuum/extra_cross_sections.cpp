@@ -40,7 +40,7 @@ struct PhotTable {
   std::size_t upper = 0;    // upper record of the bracketing pair
 
   double at(std::size_t r, std::size_t c) const { return val[r * cases.size() + c]; }
-  // Cross-section (cm^2) of the table's case c at lam between records upper - 1 and upper.
+  // Cross-section (cm^2) of the table's case c at lam between records up - 1 and up.
   double interpolate(std::size_t c, double lam, std::size_t up) const {
     const double W0 = wl[up - 1], W1 = wl[up];
     return kMbF * (at(up, c) * (lam - W0) + at(up - 1, c) * (W1 - lam)) / (W1 - W0);
