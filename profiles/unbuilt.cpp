@@ -8,7 +8,6 @@
 #include "linelist/records.hpp"
 #include "profiles/he2_lines.hpp"
 #include "profiles/helium_tables.hpp"
-#include "profiles/line_opacity.hpp"
 #include "profiles/lyman_hhe.hpp"
 #include "profiles/molecular_opacity.hpp"
 #include "profiles/pseudo_continuum.hpp"
@@ -27,12 +26,6 @@ void clear(Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, int IJ0, in
 void lyahhe(double, double, double&) { not_available("lyahhe"); }
 void ghydop(int, int, int, std::span<const double>, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
   not_available("ghydop");
-}
-
-void linop(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (lintot.NLNSET == 0) return;
-  not_available("linop");
 }
 
 void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double, int ILIST) {
