@@ -115,27 +115,32 @@ int rejection_depths() {
   return step;
 }
 
-// Makes line IL storable in every per-line table.
+// Makes line IL storable in every per-line table; a table grows by
+// doubling, so that a long portion costs few reallocations.
 void make_room(int il) {
-  lintot.LINFRQ.ensure(il);
-  lintot.LINELO.ensure(il);
-  lintot.LINEUP.ensure(il);
-  lintot.LINGFL.ensure(il);
-  lintot.LINEXT.ensure(il);
-  lintot.LINBNU.ensure(il);
-  lintot.LINION.ensure(il);
-  lintot.LINNLC.ensure(il);
-  lintot.LINLLO.ensure(il);
-  lintot.LINLUP.ensure(il);
-  linprf.LINGRD.ensure(il);
-  linprf.LINGST.ensure(il);
-  linprf.LINGVW.ensure(il);
-  linprf.LINPRC.ensure(il);
-  linprf.LINSPC.ensure(il);
-  linprf.LINGRI.ensure(il);
+  const auto grow = [il](auto& v) {
+    if (il > v.size())
+      v.ensure(std::max<long>(il, std::min<long>(std::max<long>(2 * v.size(), 4096), mlin0_portion)));
+  };
+  grow(lintot.LINFRQ);
+  grow(lintot.LINELO);
+  grow(lintot.LINEUP);
+  grow(lintot.LINGFL);
+  grow(lintot.LINEXT);
+  grow(lintot.LINBNU);
+  grow(lintot.LINION);
+  grow(lintot.LINNLC);
+  grow(lintot.LINLLO);
+  grow(lintot.LINLUP);
+  grow(linprf.LINGRD);
+  grow(linprf.LINGST);
+  grow(linprf.LINGVW);
+  grow(linprf.LINPRC);
+  grow(linprf.LINSPC);
+  grow(linprf.LINGRI);
   if (basicm.ISPHER > 0) {
-    lintot.LINCON.ensure(il);
-    ipotls.LINPOT.ensure(il);
+    grow(lintot.LINCON);
+    grow(ipotls.LINPOT);
   }
 }
 
