@@ -10,6 +10,7 @@
 #include "common/records.hpp"
 #include "control/records.hpp"
 #include "linelist/damping.hpp"
+#include "linelist/nlte_lines.hpp"
 #include "linelist/records.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/voigt.hpp"
@@ -22,14 +23,6 @@ namespace {
 // Absorption of the non-LTE lines, kept apart so that the LTE emission is
 // formed from the LTE absorption alone.
 constinit Array1<double, MFRQ> ABLINN;
-
-// Population per statistical weight of a level of line IL that is not an
-// explicit level, from the LTE reference of its stage (energy over k, K). A
-// stage without a tabulated ionisation potential has none: 0.
-double lte_level(int Z, int ION, int ID, double energy_k, double TEM1) {
-  if (ION > atobln.ENEV.size2()) return 0;
-  return nltpop.NLTPOP(Z, ION, ID) * std::exp((11607.57147277065 * atobln.ENEV(Z, ION) - energy_k) * TEM1);
-}
 
 }  // namespace
 
@@ -65,8 +58,8 @@ void linop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
     } else {
       const int LLO = lintot.LINLLO(IL);
       const int LUP = lintot.LINLUP(IL);
-      const double PI =
-          LLO > 0 ? modelp.LEVPOP(LLO, ID) / levpar.G(LLO) : lte_level(Z, ION, ID, lintot.LINELO(IL), TEM1);
+      const double PI = LLO > 0 ? modelp.LEVPOP(LLO, ID) / levpar.G(LLO)
+                                : lte_level_population(Z, ION, ID, lintot.LINELO(IL));
       double PJ, COR = 1;
       if (LUP > 0) {
         PJ = modelp.LEVPOP(LUP, ID) / levpar.G(LUP);
@@ -78,7 +71,7 @@ void linop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
                                  double(lintot.LINEUP(IL)) - double(lintot.LINELO(IL))));
         }
       } else {
-        PJ = lte_level(Z, ION, ID, lintot.LINEUP(IL), TEM1);
+        PJ = lte_level_population(Z, ION, ID, lintot.LINEUP(IL));
       }
       double X = PJ > 0 ? COR * PI / PJ : 1;
       if (X == 1) X = std::exp(double(4.79928e-11f) * FR0 * TEM1);
