@@ -146,6 +146,11 @@ void make_room(int il) {
 
 }  // namespace
 
+void inilin_new_run() {
+  matcher_ready = false;
+  n_searched = n_unmatched = n_multiple = n_unique = 0;
+}
+
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;
   const std::string listfn(lispar.LISTFN(0).trimmed());

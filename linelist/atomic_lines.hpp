@@ -14,6 +14,11 @@ void inilin();
 // point's continuum, without non-LTE treatment.
 void inilin_grid();
 
+// Forgets what inilin keeps for the whole run (the level matcher's
+// initialisation and its counters), as at the start of a run: for tests,
+// which make several runs in one process.
+void inilin_new_run();
+
 // Lines per loaded portion: MLIN0; tests lower it to make portions small.
 inline int mlin0_portion = MLIN0;
 

@@ -19,8 +19,11 @@
 #include "continuum/records.hpp"
 #include "control/model_atom.hpp"
 #include "control/records.hpp"
+#include "linelist/atomic_lines.hpp"
 #include "linelist/nlte_lines.hpp"
 #include "linelist/records.hpp"
+#include "profiles/records.hpp"
+#include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
 
 namespace korvane {
@@ -420,6 +423,176 @@ TEST_F(Matcher, LimitsFilesThatCannotBeUsed) {
     const std::string out = stop_printed(init);
     EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
   }
+}
+
+// The atomic list read by inilin with C II explicit: the non-LTE limit of
+// a portion, level indices of the list, the log of a small portion.
+class NonLteList : public Matcher {
+ protected:
+  void SetUp() override {
+    Matcher::SetUp();
+    inilin_new_run();
+    basnum.ND = 1;
+    basicm.IDSTD = 1;
+    blapar = Blapar{};
+    blapar.OPRMIN = 1e-4;
+    blapar.CUTOFF = 0.01;
+    blapar.TEMSTD = 5000;
+    blapar.DOPSTD = 2e5;
+    limpar.ALAM0 = 499;
+    limpar.FRFIN = 2.997925e17 / 520;
+    nxtini = Nxtini{};
+    nxtini.ALAST = 520;
+    lispar.LISTFN(0) = "list.txt";
+    lispar.IBIN(0) = 0;
+    inppar.AIRLIM = 2000;
+    he2par = He2par{};
+    qflags.ISPICK = qflags.ILPICK = qflags.IPPICK = 1;
+    mlin0_portion = MLIN0;
+    for (int z = 1; z <= MELEM; ++z) {
+      atoini.NSTAGE(z) = 3;
+      atobln.AMAS(z) = 2.0 * z;
+      for (int j = 1; j <= 8; ++j) atobln.ENEV(z, j) = 8.0 * j;
+    }
+    modelp.ABSREF(1) = 1;
+    modelp.TEMP(1) = 5000;
+    modelp.DENS(1) = 1e-7;
+    modelp.CMASS(1) = 1e-3;
+    modelp.ELEC(1) = 1e12;
+    modelp.VTURB2(1) = 0;
+    for (int j = 1; j <= 3; ++j) {
+      for (int z = 1; z <= 30; ++z) modelp.POPNU(1, j, z) = 1e20;
+    }
+  }
+
+  // A text record in the layout with quantum numbers (spin, L, parity of both levels).
+  static std::string record(double alam, double anum, double excl, double excu, Quanta q = {1, 1, 1, 3, 1, 1},
+                            double ql = 0.5, int inext = 0) {
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  "%10.4f %6.2f -1.000 %11.3f %4.1f %11.3f  1.5   8.00  -5.00  -7.00 %d %d %d %d %d %d %d\n",
+                  alam, anum, excl, ql, excu, inext, q.sl, q.ll, q.pl, q.su, q.lu, q.pu);
+    return buf;
+  }
+  static void fresh() {
+    io::reset_all();
+    limpar.ALAM0 = 499;
+    limpar.FRFIN = 2.997925e17 / 520;
+    nxtini.NXTLIN = 0;
+  }
+};
+
+TEST_F(NonLteList, FullTablesCutThePortionAndTheNextOneGoesOn) {
+  // 2005 lines 0.001 nm apart from 500 nm: tabulated as approximate lines
+  // (option -4) or by the matcher (option 5).
+  struct Case {
+    int nltopt;
+    double anum;
+  };
+  for (const Case c : {Case{-4, 26.00}, Case{5, 6.01}}) {
+    basicm.NLTOPT = c.nltopt;
+    fresh();
+    std::string list;
+    for (int k = 0; k < 2005; ++k) list += record(500 + 0.001 * k, c.anum, 0, exc(2));
+    put_file("list.txt", list);
+    const std::string out = io::printed(inilin);
+    EXPECT_NE(out.find(" **** MORE LINES IN NLTE OPTION THAN MNLT\n       FOR LINES WITH LAMBDA GREATER THAN"
+                       "       502.0000  NM\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(lintot.NLNTOT, 2000) << c.nltopt;
+    EXPECT_EQ(lintot.NLNNLT, 2000);
+    EXPECT_EQ(lintot.LINNLC(2000), 2000);
+    EXPECT_NEAR(2.997925e17 / lintot.LINFRQ(2000), 501.999, 1e-9);
+    EXPECT_EQ(nxtini.NXTLIN, 1);
+    EXPECT_NEAR(2.997925e17 / limpar.FRFIN, 501.999 - 0.01, 1e-9);  // the last line kept minus CUTOFF
+
+    // The set loop ended at 501.9855 nm: the next portion reads from there
+    // less CUTOFF, its table from index 1 again, to the end of the list.
+    nxtini.ALEND = 501.9855;
+    const std::string next = io::printed(inilin);
+    EXPECT_EQ(next.find("MNLT"), std::string::npos);
+    EXPECT_EQ(nxtini.NXTLIN, 0);
+    EXPECT_NEAR(2.997925e17 / lintot.LINFRQ(1), 501.976, 1e-9);
+    EXPECT_EQ(lintot.LINNLC(1), 1);
+    EXPECT_EQ(lintot.NLNNLT, 29);
+  }
+  // A portion that cannot advance past its own start stops, naming both limits.
+  basicm.NLTOPT = -4;
+  fresh();
+  blapar.CUTOFF = 5;
+  nxtini.NXTLIN = 1;
+  nxtini.ALEND = 500;
+  const std::string stop = stop_printed(inilin);
+  EXPECT_NE(stop.find("MNLT = 2000"), std::string::npos) << stop;
+}
+
+TEST_F(NonLteList, LevelIndicesOfTheListMustBeExplicitLevels) {
+  struct Case {
+    const char* second;  // second record: widths, ILWN, IUN, profile code
+    int nltopt;
+    const char* stop;  // "" none
+  };
+  for (const Case& c : {
+           Case{"0 0 0 0 99 0 0", 1,
+                "line at 500.100000 nm names explicit level 99; the model atoms have 9 levels"},
+           Case{"0 0 0 0 1 10 0", -2, "names explicit level 10"},
+           Case{"0 0 0 0 99 0 0", 0, ""},
+           Case{"0 0 0 0 -1 0 0", 1, ""},
+           Case{"0 0 0 0 1 -3 0", 1, ""},
+           Case{"0 0 0 0 1 2 0", 1, ""},
+       }) {
+    basicm.NLTOPT = c.nltopt;
+    fresh();
+    put_file("list.txt",
+             record(500.1, 6.01, 0, exc(2), {}, 0.5, 1) + c.second + "\n" + record(500.2, 6.01, 0, exc(2)));
+    const std::string out = stop_printed(inilin);
+    if (*c.stop) {
+      EXPECT_NE(out.find(c.stop), std::string::npos) << c.second << ": " << out;
+    } else {
+      EXPECT_NE(out.find("(no stop)"), std::string::npos) << c.second << ": " << out;
+      EXPECT_EQ(lintot.NLNTOT, 2) << c.second;
+    }
+  }
+  // Explicit levels from the list: a tabulated line with those levels.
+  EXPECT_EQ(lintot.LINNLC(1), 1);
+  EXPECT_EQ(lintot.LINLLO(1), 1);
+  EXPECT_EQ(lintot.LINLUP(1), 2);
+}
+
+TEST_F(NonLteList, LogOfASmallPortion) {
+  // C II with quantum-number windows, level 1's widened over level 2's:
+  // a unique match, a double one, none, and an Fe I line that is not searched.
+  load_c2("c2lim.dat", 2);
+  levlimits.ELIMHI(1) = 50000;
+  basicm.NLTOPT = 1;
+  fresh();
+  Quanta any_spin{-1, 1, 1, 3, 1, 1};
+  put_file("list.txt", record(500.1, 6.01, 0, exc(2)) + record(500.2, 6.01, 45000, 46000, any_spin) +
+                           record(500.3, 6.01, 60000, 61000) + record(500.4, 26.00, 0, 20000) +
+                           record(500.5, 26.00, 0, 20000));
+  const std::string out = io::printed(inilin);
+  EXPECT_EQ(log(),
+            " NLTSET: IAT ION      LAMBDA     EXCL       EXCU    ILWN  IUN\n"
+            "           6  2       500.100      0.000  42680.844    1    2\n"
+            " NLTSET: WARNING-- multiple matches for lower level of      500.2000\n"
+            "           6  2       500.200  45000.000  46000.000    2    2\n"
+            "           6  2       500.300  60000.000  61000.000    0    0\n"
+            " INILIN: NLTE matches using Energies and SLP limits --\n"
+            "           3  lines searched\n"
+            "           1  lines unmatched -- set to LTE\n"
+            "           1  lines with multiple matches\n"
+            "           1  lines uniquely matched\n"
+            " ----------------------------------------------------\n");
+  EXPECT_NE(
+      out.find(" ----------------------------------------------------\n\n LINES - TOTAL        :         5\n"
+               " LINES - NLTE         :         0\n"),
+      std::string::npos)
+      << out;
+  // The counts are run totals: a second portion adds to them.
+  fresh();
+  io::printed(inilin);
+  EXPECT_NE(log().find("           6  lines searched\n"), std::string::npos);
 }
 
 }  // namespace
