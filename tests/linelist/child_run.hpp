@@ -16,9 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/program.hpp"
 #include "control/main_program.hpp"
+#include "linelist/atomic_lines.hpp"
 
 namespace korvane::testing {
 
@@ -78,6 +80,13 @@ class ChildRuns : public ::testing::Test {
       ::dup2(in, 0);
       ::dup2(out, 1);
       ::dup2(out, 2);
+      // The run keeps nothing of the unit tests that ran before in this
+      // process: what inilin keeps for a run, and the populations that a
+      // fresh process has at 0 until the model and the ionisation balance
+      // set them (the reference opacity is computed before the balance).
+      inilin_new_run();
+      modelp.POPNU.fill(0);
+      nltpop.NLTPOP.fill(0);
       before();
       int status = run_program(korvane_run);
       if (status == 0) {
