@@ -25,6 +25,7 @@
 #include "profiles/records.hpp"
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
+#include "tests/linelist/list_setup.hpp"
 
 namespace korvane {
 namespace {
@@ -432,37 +433,10 @@ class NonLteList : public Matcher {
   void SetUp() override {
     Matcher::SetUp();
     inilin_new_run();
-    basnum.ND = 1;
-    basicm.IDSTD = 1;
-    blapar = Blapar{};
-    blapar.OPRMIN = 1e-4;
+    testing::one_depth_list();
     blapar.CUTOFF = 0.01;
-    blapar.TEMSTD = 5000;
-    blapar.DOPSTD = 2e5;
-    limpar.ALAM0 = 499;
-    limpar.FRFIN = 2.997925e17 / 520;
-    nxtini = Nxtini{};
-    nxtini.ALAST = 520;
-    lispar.LISTFN(0) = "list.txt";
-    lispar.IBIN(0) = 0;
-    inppar.AIRLIM = 2000;
-    he2par = He2par{};
-    qflags.ISPICK = qflags.ILPICK = qflags.IPPICK = 1;
-    mlin0_portion = MLIN0;
-    for (int z = 1; z <= MELEM; ++z) {
-      atoini.NSTAGE(z) = 3;
-      atobln.AMAS(z) = 2.0 * z;
-      for (int j = 1; j <= 8; ++j) atobln.ENEV(z, j) = 8.0 * j;
-    }
-    modelp.ABSREF(1) = 1;
-    modelp.TEMP(1) = 5000;
-    modelp.DENS(1) = 1e-7;
     modelp.CMASS(1) = 1e-3;
     modelp.ELEC(1) = 1e12;
-    modelp.VTURB2(1) = 0;
-    for (int j = 1; j <= 3; ++j) {
-      for (int z = 1; z <= 30; ++z) modelp.POPNU(1, j, z) = 1e20;
-    }
   }
 
   // A text record in the layout with quantum numbers (spin, L, parity of both levels).
