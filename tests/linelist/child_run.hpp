@@ -21,17 +21,13 @@
 #include "common/program.hpp"
 #include "control/main_program.hpp"
 #include "linelist/atomic_lines.hpp"
+#include "tests/e2e/e2e_util.hpp"
 
 namespace korvane::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::slurp;
 
 // The text with its line N (1-based) replaced.
 inline std::string replace_line(const std::string& text, int n, const std::string& line) {
