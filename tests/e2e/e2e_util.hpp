@@ -6,11 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -36,14 +35,18 @@ inline std::string last_line(const std::string& text) {
   return last;
 }
 
-// The routine named when the output of a run ends with
-// "<name>: not available in this build", else nothing.
-inline std::optional<std::string> unbuilt_phase(const std::string& output) {
-  const std::string last = last_line(output);
-  std::smatch m;
-  if (!std::regex_search(last, m, std::regex(R"(^ ?(\w+): not available in this build$)")))
-    return std::nullopt;
-  return m[1].str();
+// The number that follows the first occurrence of label in a text (blanks
+// and "=" skipped); NaN when the label or the number is not there, so that
+// a comparison with it fails.
+inline double number_after(const std::string& text, const std::string& label) {
+  const auto at = text.find(label);
+  if (at == std::string::npos) return std::nan("");
+  auto from = text.find_first_not_of(" =", at + label.size());
+  if (from == std::string::npos) return std::nan("");
+  const std::string rest = text.substr(from, 40);
+  char* end = nullptr;
+  const double v = std::strtod(rest.c_str(), &end);
+  return end == rest.c_str() ? std::nan("") : v;
 }
 
 // The exit status of a run (-1 when it did not exit normally) and what it printed.
