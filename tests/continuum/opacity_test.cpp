@@ -1,7 +1,8 @@
 // Continuum opacity of a depth: independent sums on a pure-hydrogen depth,
 // Kirchhoff's law in LTE for hot and cool mixtures, the mode table, the
-// cross-section fill, dissolved and merged levels, and the calls of the
-// line-opacity routines.
+// cross-section fill, dissolved and merged levels, and line routines with
+// nothing to add; which line routines are called where is tested against
+// recording doubles in tests/continuum_calls.
 #include "continuum/opacity.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 #include "atmosphere/lte_populations.hpp"
 #include "atmosphere/occupation.hpp"
-#include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
@@ -31,16 +31,6 @@ FreqArray ABSO, EMIS, SCAT;
 void run(int ID) {
   croset(CROSS);
   opac(ID, CROSS, ABSO, EMIS, SCAT);
-}
-
-// The stop message of a run, empty when it completes.
-std::string stop_of(int ID) {
-  try {
-    run(ID);
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
 }
 
 // ---- Pure hydrogen ----
@@ -500,66 +490,6 @@ TEST_F(OpacModes, OnePointSetEvaluatesPointOneOnly) {
   run(1);
   EXPECT_NEAR(ABSO(1), exact_at(freqsy.FREQ(1)), 1e-14 * ABSO(1));
   EXPECT_EQ(ABSO(2), -3);
-}
-
-TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
-  // Each case arms one line routine so that it cannot return zeros, and
-  // says which stop that call gives (empty: the routine is not called).
-  struct Case {
-    const char* what;
-    int MODRUN, NFREQ;
-    void (*arm)();
-    const char* stop;
-  };
-  const int N = basnum.NFREQ;
-  auto lines = [] { lintot.NLNSET = 5; };
-  auto mols = [] {
-    molflg.IFMOL = 1;
-    molflg.TMOLIM = 1e5;
-    moltot.NMLIST = 1;
-    moltot.NMLSET(1) = 4;
-  };
-  auto mols_off = [] {
-    moltot.NMLIST = 1;
-    moltot.NMLSET(1) = 4;
-    molflg.TMOLIM = 1e5;
-  };
-  for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "linop: not available in this build"},
-           Case{"atomic lines, mode 2", 2, N, +lines, ""},
-           Case{"atomic lines, two points", 0, 2, +lines, ""},
-           Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
-           Case{"molecules off", 0, N, +mols_off, ""},
-           Case{"molecular lines, mode 2", 2, N, +mols, ""},
-           Case{"He II lines", 0, N,
-                +[] {
-                  he2par.IFHE2 = 1;
-                  he2par.IHE2L = 1;
-                },
-                "he2lin: not available in this build"},
-           Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
-           Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
-           Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
-           Case{"Lyman wings", 0, N, +[] { opcpar.IOPHLI = 1; }, "lymlin: not available in this build"},
-       }) {
-    lintot.NLNSET = 0;
-    moltot.NMLIST = 0;
-    moltot.NMLSET(1) = 0;
-    molflg.IFMOL = 0;
-    hylpar = Hylpar{};
-    hylpar.IHYL = -1;
-    he2par = He2par{};
-    photcs.NPHT = 0;
-    crsavg.AVFLAG = 0;
-    opcpar.IOPHLI = 0;
-    basicm.MODRUN = c.MODRUN;
-    basnum.NFREQ = c.NFREQ;
-    c.arm();
-    EXPECT_EQ(stop_of(1), c.stop) << c.what;
-  }
-  crsavg.AVFLAG = 0;
-  photcs.NPHT = 0;
-  opcpar.IOPHLI = 0;
 }
 
 TEST_F(OpacModes, EmptyLineRoutinesAddNothing) {
