@@ -117,8 +117,12 @@ TEST_F(PureHydrogen, SetEdgesAloneAndInterpolationBetween) {
   }
 }
 
-// One level of H I and protons, non-LTE: every point follows the formulas
-// step by step, so a change in the order of the operations shows.
+// One level of H I and protons, non-LTE, every point formed step by step.
+// This is the one test of opac that restates its formulas: their order of
+// operations is kept so that spectra computed before are reproduced to the
+// last digit, and another order changes the last bits.  What opac computes
+// is checked independently by the sums over levels above and by Kirchhoff's
+// law below.
 TEST(OpacFormula, EdgePointsInTheOrderOfTheFormulas) {
   test::reset_continuum();
   test::AtomBuilder b;
