@@ -47,9 +47,7 @@ void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, M
   not_available("he2lin");
 }
 
-void he1ini() { not_available("he1ini"); }
 void he2ini() { not_available("he2ini"); }
-double phe1(int, double, int) { not_available("phe1"); }
 void phe2(int, int, Array1<double, MFRQ>&, Array1<double, MFRQ>&) { not_available("phe2"); }
 
 }  // namespace korvane
