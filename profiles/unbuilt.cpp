@@ -47,7 +47,5 @@ void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, M
   not_available("he2lin");
 }
 
-void he2ini() { not_available("he2ini"); }
-void phe2(int, int, Array1<double, MFRQ>&, Array1<double, MFRQ>&) { not_available("phe2"); }
 
 }  // namespace korvane
