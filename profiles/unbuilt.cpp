@@ -6,8 +6,6 @@
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "linelist/records.hpp"
-#include "profiles/he2_lines.hpp"
-#include "profiles/helium_tables.hpp"
 #include "profiles/line_opacity.hpp"
 #include "profiles/lyman_hhe.hpp"
 #include "profiles/molecular_opacity.hpp"
@@ -40,12 +38,5 @@ void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
   if (modelp.TEMP(ID) > molflg.TMOLIM || moltot.NMLSET(ILIST) == 0 || moltot.MLDONE(ILIST) != 0) return;
   not_available("molop");
 }
-
-void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, IJ0, IJ1);
-  if (he2par.IFHE2 < 1 || he2par.IHE2L <= 0) return;
-  not_available("he2lin");
-}
-
 
 }  // namespace korvane

@@ -17,6 +17,7 @@
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
+#include "profiles/he2_lines.hpp"
 
 namespace korvane {
 namespace {
@@ -531,12 +532,6 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
            Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
            Case{"molecules off", 0, N, +mols_off, ""},
            Case{"molecular lines, mode 2", 2, N, +mols, ""},
-           Case{"He II lines", 0, N,
-                +[] {
-                  he2par.IFHE2 = 1;
-                  he2par.IHE2L = 1;
-                },
-                "he2lin: not available in this build"},
            Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
            Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
            Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
@@ -560,6 +555,34 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
   crsavg.AVFLAG = 0;
   photcs.NPHT = 0;
   opcpar.IOPHLI = 0;
+}
+
+TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
+  // He III for the Saha-Boltzmann He II levels; the He II lines of series 4
+  // at every point from 3 on, or from 1 with IHLCON 1.
+  modelp.POPNU(1, 3, 2) = 1e12;
+  for (int n = 1; n <= MQNUM; ++n) modelp.OCCHE2(n, 1) = 1;
+  he2par.IFHE2 = 1;
+  he2par.ISERHE = 4;
+  he2par.MHELOW = he2par.MHEUPP = 60;
+  for (const int ihlcon : {0, 1}) {
+    intkey.IHLCON = ihlcon;
+    he2par.IHE2L = -1;
+    run(1);
+    const FreqArray without = ABSO;
+    he2par.IHE2L = 1;
+    run(1);
+    FreqArray he2, em;
+    he2lin(1, 1, basnum.NFREQ, he2, em);
+    for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+      ASSERT_GT(he2(ij), 0);
+      const double added = ij >= 3 - 2 * ihlcon ? he2(ij) : 0.0;
+      EXPECT_NEAR(ABSO(ij) - without(ij), added, 1e-12 * without(ij)) << ihlcon << " " << ij;
+    }
+  }
+  he2par = He2par{};
+  intkey.IHLCON = 0;
+  modelp.POPNU(1, 3, 2) = 0;
 }
 
 TEST_F(OpacModes, EmptyLineRoutinesAddNothing) {
