@@ -7,9 +7,7 @@
 #include "common/stop.hpp"
 #include "linelist/records.hpp"
 #include "profiles/line_opacity.hpp"
-#include "profiles/lyman_hhe.hpp"
 #include "profiles/molecular_opacity.hpp"
-#include "profiles/pseudo_continuum.hpp"
 #include "synthesis/records.hpp"
 
 namespace korvane {
@@ -21,11 +19,6 @@ void clear(Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, int IJ0, in
 }
 
 }  // namespace
-
-void lyahhe(double, double, double&) { not_available("lyahhe"); }
-void ghydop(int, int, int, std::span<const double>, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
-  not_available("ghydop");
-}
 
 void linop(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double) {
   clear(ABLIN, EMLIN, 1, basnum.NFREQ);
