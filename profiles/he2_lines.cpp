@@ -106,7 +106,7 @@ void add_lines(const Depth& d, int iserhe, int mhelow, int mheupp, double fred, 
       const double abtra = PJ(i) * modelp.OCCHE2(j, id);
       const double emtra =
           PJ(j) * modelp.OCCHE2(i, id) * (ii / jj) * std::exp(kIonK * (1 / ii - 1 / jj) / d.t);
-      const auto add = [&](auto sg) {
+      const auto add = [abtra, emtra, ij0, ij1](auto sg) {
         for (int ij = ij0; ij <= ij1; ++ij) {
           const double s = sg(ij);
           ABSO(ij) += abtra * s;
@@ -148,7 +148,7 @@ void add_lines(const Depth& d, int iserhe, int mhelow, int mheupp, double fred, 
       double ad = 0;
       divhe2(ad, DIV);
       const double div = DIV;
-      add([&](int ij) { return starka(fxk1 * std::fabs(freqsy.WLAM(ij) - wl0), ad, div, 1.0) * fid; });
+      add([=](int ij) { return starka(fxk1 * std::fabs(freqsy.WLAM(ij) - wl0), ad, div, 1.0) * fid; });
     }
   }
 }
