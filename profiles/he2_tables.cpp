@@ -11,6 +11,7 @@
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
+#include "common/stop.hpp"
 #include "common/utilities.hpp"
 #include "control/records.hpp"
 #include "profiles/helium_tables.hpp"
@@ -168,6 +169,11 @@ void divhe2(double& AD, double& DIV) {
 void phe2(int ISP, int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
   const int L = ISP - 5;
   const int nwl = he2prf.NWLHE2(L);
+  // The line list gives these codes only when the tables are read.
+  if (nwl < 2) {
+    stop_run("phe2: He II line code " + std::to_string(ISP) +
+             " has no profile table (IHE2PR = " + std::to_string(hheprf.IHE2PR) + ")");
+  }
   double p[MHE2WL];
   double w[MHE2WL];
   for (int k = 1; k <= nwl; ++k) {

@@ -7,6 +7,7 @@
 #include "common/stop.hpp"
 #include "linelist/records.hpp"
 #include "profiles/line_opacity.hpp"
+#include "profiles/lyman_alpha.hpp"
 #include "profiles/molecular_opacity.hpp"
 #include "synthesis/records.hpp"
 
@@ -20,16 +21,27 @@ void clear(Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, int IJ0, in
 
 }  // namespace
 
-void linop(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (lintot.NLNSET == 0) return;
-  not_available("linop");
-}
+double feautr(double, int) { not_available("feautr"); }
 
 void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double, int ILIST) {
   clear(ABLIN, EMLIN, 1, basnum.NFREQ);
   if (modelp.TEMP(ID) > molflg.TMOLIM || moltot.NMLSET(ILIST) == 0 || moltot.MLDONE(ILIST) != 0) return;
   not_available("molop");
+}
+
+void linopw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
+  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
+  if (lintot.NLNSET == 0) return;
+  not_available("linopw");
+}
+
+// Zeros where no set point is flagged for hydrogen lines.
+void hydliw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
+  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
+  if (auxind.IATH <= 0) return;
+  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+    if (hylpaw.IHYLW(ij) > 0) not_available("hydliw");
+  }
 }
 
 }  // namespace korvane
