@@ -19,6 +19,7 @@
 #include "profiles/stark.hpp"
 #include "synthesis/hydrogen_set.hpp"
 #include "synthesis/records.hpp"
+#include "tests/profiles/line_grid.hpp"
 
 namespace korvane {
 namespace {
@@ -55,14 +56,7 @@ class He2Lines : public ::testing::Test {
     return 4.1412e-16 * modelp.ELEC(id) * modelp.POPNU(id, 3, 2) / std::pow(t, 1.5) * n * n *
            std::exp(631479.0 / (n * n * t)) * modelp.OCCHE2(n, id);
   }
-  // Set edges at points 1 (blue) and 2 (red), then NP points from blue to red.
-  static void grid(double blue, double red, int np) {
-    freqsy.WLAM(1) = blue;
-    freqsy.WLAM(2) = red;
-    for (int k = 0; k < np; ++k) freqsy.WLAM(3 + k) = blue + (red - blue) * k / (np - 1);
-    for (int ij = 1; ij <= np + 2; ++ij) freqsy.FREQ(ij) = kC / freqsy.WLAM(ij);
-    basnum.NFREQ = np + 2;
-  }
+  static void grid(double blue, double red, int np) { testing::line_grid(blue, red, np); }
   // The set's series from its edges, as the set builder finds them.
   static void set_series() {
     ::testing::internal::CaptureStdout();
@@ -81,13 +75,7 @@ class He2Lines : public ::testing::Test {
     he2lin(id, ij0, basnum.NFREQ, r.ab, r.em);
     return r;
   }
-  static double peak(const Result& r) {
-    int best = 3;
-    for (int ij = 3; ij <= basnum.NFREQ; ++ij) {
-      if (r.ab(ij) > r.ab(best)) best = ij;
-    }
-    return freqsy.WLAM(best);
-  }
+  static double peak(const Result& r) { return testing::peak_wavelength(r.ab); }
 };
 
 TEST_F(He2Lines, ExplicitLevelsWithSahaBoltzmannValuesGiveTheSameLines) {
@@ -230,11 +218,7 @@ std::set<int> upper_levels(int kill) {
   return used;
 }
 
-std::set<int> range(int a, int b) {
-  std::set<int> s;
-  for (int n = a; n <= b; ++n) s.insert(n);
-  return s;
-}
+using testing::range;
 
 TEST_F(He2Lines, UpperLevelRangesFollowTheSeriesAndTheGravity) {
   struct Case {

@@ -22,6 +22,7 @@
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
 #include "tests/profiles/helium_files.hpp"
+#include "tests/profiles/line_grid.hpp"
 
 namespace korvane {
 namespace {
@@ -332,14 +333,7 @@ class He2ListLines : public He2Tables {
     modelp.POPNU(1, 3, 2) = 1e13;
     load(steep_block);
   }
-  // NP points from BLUE to RED (Angstrom) after the two set edges.
-  static void grid(double blue, double red, int np) {
-    freqsy.WLAM(1) = blue;
-    freqsy.WLAM(2) = red;
-    for (int k = 0; k < np; ++k) freqsy.WLAM(3 + k) = blue + (red - blue) * k / (np - 1);
-    for (int ij = 1; ij <= np + 2; ++ij) freqsy.FREQ(ij) = kC / freqsy.WLAM(ij);
-    basnum.NFREQ = np + 2;
-  }
+  static void grid(double blue, double red, int np) { testing::line_grid(blue, red, np); }
   struct Result {
     Array1<double, MFRQ> ab, em;
   };
@@ -350,14 +344,7 @@ class He2ListLines : public He2Tables {
     phe2(isp, 1, r.ab, r.em);
     return r;
   }
-  // The wavelength of the largest absorption.
-  static double peak(const Result& r) {
-    int best = 3;
-    for (int ij = 3; ij <= basnum.NFREQ; ++ij) {
-      if (r.ab(ij) > r.ab(best)) best = ij;
-    }
-    return freqsy.WLAM(best);
-  }
+  static double peak(const Result& r) { return testing::peak_wavelength(r.ab); }
 };
 
 TEST_F(He2ListLines, LineCentresInAirAndVacuum) {

@@ -19,6 +19,7 @@
 #include "profiles/records.hpp"
 #include "profiles/stark.hpp"
 #include "synthesis/records.hpp"
+#include "tests/profiles/line_grid.hpp"
 
 namespace korvane {
 namespace {
@@ -78,13 +79,7 @@ class Hydlin : public ::testing::Test {
   }
 
   // Set edges at points 1 (blue) and 2 (red), then np points from blue to red.
-  static void grid(double blue, double red, int np) {
-    freqsy.WLAM(1) = blue;
-    freqsy.WLAM(2) = red;
-    for (int k = 0; k < np; ++k) freqsy.WLAM(3 + k) = blue + (red - blue) * k / (np - 1);
-    for (int ij = 1; ij <= np + 2; ++ij) freqsy.FREQ(ij) = kC / freqsy.WLAM(ij);
-    basnum.NFREQ = np + 2;
-  }
+  static void grid(double blue, double red, int np) { testing::line_grid(blue, red, np); }
   static void series(int iserh, int mhlow, int mhupp) {
     hylpar.IHYL = 1;
     hylpar.ISERH = iserh;
@@ -147,11 +142,7 @@ std::string stop_message(const std::function<void()>& f) {
   return "";
 }
 
-std::set<int> range(int a, int b) {
-  std::set<int> s;
-  for (int n = a; n <= b; ++n) s.insert(n);
-  return s;
-}
+using testing::range;
 
 TEST_F(Hydlin, LteEmissionIsPlanckTimesAbsorption) {
   struct Set {
