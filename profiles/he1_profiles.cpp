@@ -12,6 +12,7 @@
 #include "common/records.hpp"
 #include "common/utilities.hpp"
 #include "control/records.hpp"
+#include "linelist/atomic_lines.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/hydrogen_tables.hpp"
 #include "profiles/profile_tables.hpp"
@@ -50,17 +51,9 @@ constexpr double ALPH0[4][4] = {
 
 constexpr double kSqrtPi = 1.772454;
 
-// Vacuum wavelength of the air wavelength W (Angstrom), by Edlen's formula
-// as the line-list readers apply it.
-double air_to_vacuum(double w) {
-  const double s = 1e8 / (w * w);
-  const double n1 = 64.3280029296875 + 29498.099609375 / (146 - s) + 255.39999389648438 / (41 - s);
-  return w * (1 + 1e-6 * n1);
-}
-
 // A wavelength of the tables (air) in the wavelengths of the run: in vacuum
 // runs the list lines, and hence the centres, are vacuum wavelengths.
-double run_wavelength(double w) { return inppar.AIRLIM > 2000 ? air_to_vacuum(w) : w; }
+double run_wavelength(double w) { return inppar.AIRLIM > 2000 ? 10 * air_to_vacuum(0.1 * w) : w; }
 
 // The views of one density's table: its points, offsets and profiles.
 struct Table {
