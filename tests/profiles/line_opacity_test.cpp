@@ -225,6 +225,30 @@ TEST_F(LineOpacity, HeliumTwoLinesGoOnlyThroughTheirProfileRoutine) {
   EXPECT_NEAR(AB(linctr.IJCNTR(1)), ab0(), 1e-12 * ab0());
 }
 
+TEST_F(LineOpacity, HeliumOneLinesTakeTheirTabulatedProfiles) {
+  // He I 4387.93 (code 3) with tables of a constant profile C per Angstrom
+  // over +-1000 A: the line adds AB0 C DOPL sqrt(pi) at every point.
+  const double c = 0.02;
+  for (int j = 1; j <= MHE1NE; ++j) {
+    prohe1.XNEHE1(j) = 12.0 + j;
+    prohe1.NWLHE1(j, 2) = 2;
+    prohe1.DLMHE1(1, j, 1) = -1000;
+    prohe1.DLMHE1(2, j, 1) = 1000;
+    for (int k = 1; k <= 4; ++k) prohe1.PRFHE1(1, k, j, 1) = prohe1.PRFHE1(2, k, j, 1) = c;
+  }
+  modelp.ELEC(1) = 1e15;
+  modelp.VTURB2(1) = 0;
+  lintot.LINION(1) = 201;
+  linprf.LINSPC(1) = 3;
+  prfqua.DOPINV(2, 1) = 1 / kDop;
+  modelp.POPNU(1, 1, 2) = 1;
+  linop(1, AB, EM, 1e3 * ab0());
+  const double dopl = double(4387.93f) * std::sqrt(4.125e7 * kT) / 2.997925e10;
+  const double expect = ab0() * c * dopl * 1.772454;
+  for (int ij = 3; ij <= kN; ++ij) EXPECT_NEAR(AB(ij), expect, 1e-12 * expect) << ij;
+  EXPECT_EQ(AB(2), 0);
+}
+
 // Lines between explicit levels: source function from the level populations.
 class ExplicitLevels : public LineOpacity {
  protected:
