@@ -195,5 +195,20 @@ TEST_F(Moleq, PartitionFunctionsOfTheMolecules) {
   EXPECT_GT(rare, 0);
 }
 
+// With IPFEXO > 0 and T <= 9000 K the ExoMol value replaces Irwin's; above
+// 9000 K only Irwin's is tried.
+TEST_F(Moleq, ExomolPartitionFunctionsUpTo9000K) {
+  moltest::write_exomol("data/EXOMOL");
+  molflg.IPFEXO = 1;
+  molflg.TMOLIM = 10000;
+  solve(5000, 1e4);
+  EXPECT_EQ(moltst.PFMOL(6, ID), 50000.0 + 5000);   // CO, table 5
+  EXPECT_EQ(moltst.PFMOL(3, ID), 300000.0 + 5000);  // H2O, table 30
+  solve(9500, 1e5);
+  double U = 0;
+  irwpf(0, 0, 6, 9500, U);
+  EXPECT_EQ(moltst.PFMOL(6, ID), U);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -128,29 +128,6 @@ TEST_F(MolecularPartition, AlternativeFileStoresRowsUnderTheirMolecules) {
   EXPECT_EQ(stop_message([] { irw_mol(2, 999); }), "partf; temp<1000 K");
 }
 
-// The 32 ExoMol files in their exact lengths; table t (1..32 in the order of
-// the list) holds U = 10000 t + k at k K.
-const std::vector<std::pair<std::string, int>>& exomol_files() {
-  static const std::vector<std::pair<std::string, int>> f = {
-      {"AlO", 9000}, {"C2", 10000}, {"CH", 8000},  {"CN", 3000},   {"CO", 9000},  {"CS", 3000},
-      {"CaH", 3000}, {"CaO", 8000}, {"CrH", 3000}, {"FeH", 10000}, {"H2", 10000}, {"HCl", 5000},
-      {"HF", 5000},  {"MgH", 3000}, {"MgO", 5000}, {"N2", 9000},   {"NH", 5000},  {"NO", 5000},
-      {"NS", 5000},  {"NaH", 5000}, {"OH", 5000},  {"PH", 4000},   {"SH", 5000},  {"SiH", 5000},
-      {"SiO", 9000}, {"SiS", 5000}, {"TiH", 4800}, {"TiO", 8000},  {"VO", 8000},  {"H2O", 10000},
-      {"H2S", 3000}, {"CO2", 5000}};
-  return f;
-}
-
-void write_exomol(const fs::path& dir, int short_by = 0, const std::string& short_one = "") {
-  fs::create_directories(dir);
-  for (std::size_t t = 0; t < exomol_files().size(); ++t) {
-    const auto& [name, n] = exomol_files()[t];
-    std::ofstream out(dir / (name + ".pf"));
-    const int last = name == short_one ? n - short_by : n;
-    for (int k = 1; k <= last; ++k) out << k << ".0 " << 10000 * long(t + 1) + k << "\n";
-  }
-}
-
 double exo(int imol, double T) {
   double U = -1;
   exopf(imol, T, U);
@@ -158,7 +135,7 @@ double exo(int imol, double T) {
 }
 
 TEST_F(MolecularPartition, ExomolValuePerKelvinAndTheIrwinRatioAboveTheEnd) {
-  write_exomol(dir_ / "data" / "EXOMOL");
+  moltest::write_exomol(dir_ / "data" / "EXOMOL");
   // CN (molecule 7, table 4, ends at 3000 K; Irwin row 6).
   EXPECT_EQ(exo(7, 2999.5), 40000.0 + 2999);
   EXPECT_EQ(exo(7, 3000.0), 40000.0 + 3000);
@@ -177,13 +154,13 @@ TEST_F(MolecularPartition, ExomolValuePerKelvinAndTheIrwinRatioAboveTheEnd) {
 }
 
 TEST_F(MolecularPartition, IncompleteExomolFolderStops) {
-  write_exomol(dir_ / "data" / "EXOMOL");
+  moltest::write_exomol(dir_ / "data" / "EXOMOL");
   fs::remove(dir_ / "data" / "EXOMOL" / "CaH.pf");
   fs::remove(dir_ / "data" / "EXOMOL" / "TiO.pf");
   EXPECT_NE(stop_message([] { exo(6, 5000); }).find("data/EXOMOL/CaH.pf"), std::string::npos);
 
   io::reset_all();
-  write_exomol(dir_ / "data" / "EXOMOL", 1, "HF");
+  moltest::write_exomol(dir_ / "data" / "EXOMOL", 1, "HF");
   const std::string msg = stop_message([] { exo(6, 5000); });
   EXPECT_NE(msg.find("end of file"), std::string::npos) << msg;
   EXPECT_NE(msg.find("data/EXOMOL/HF.pf"), std::string::npos) << msg;
@@ -198,7 +175,7 @@ TEST_F(MolecularPartition, PublishedExomolFiles) {
     GTEST_SKIP() << "ExoMol files not installed in " << shared;
   }
   const fs::path dir = dir_ / "data" / "EXOMOL";
-  write_exomol(dir);
+  moltest::write_exomol(dir);
   fs::copy_file(shared / "CO.pf", dir / "CO.pf", fs::copy_options::overwrite_existing);
   fs::copy_file(shared / "H2O.pf", dir / "H2O.pf", fs::copy_options::overwrite_existing);
   EXPECT_NEAR(exo(6, 3000.7), 1717.2439, 1e-9);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atmosphere/molecules.hpp"
@@ -98,6 +99,30 @@ inline void set_elements(const std::vector<double>& abund, int nd, std::vector<i
   io::close(95);
   poptest::printed([] { state0(1); });
   io::close(95);
+}
+
+// The 32 ExoMol files in their exact lengths; table t (1..32 in the order of
+// the list) holds U = 10000 t + k at k K. SHORT_ONE, when named, ends
+// SHORT_BY records early.
+inline const std::vector<std::pair<std::string, int>>& exomol_files() {
+  static const std::vector<std::pair<std::string, int>> f = {
+      {"AlO", 9000}, {"C2", 10000}, {"CH", 8000},  {"CN", 3000},   {"CO", 9000},  {"CS", 3000},
+      {"CaH", 3000}, {"CaO", 8000}, {"CrH", 3000}, {"FeH", 10000}, {"H2", 10000}, {"HCl", 5000},
+      {"HF", 5000},  {"MgH", 3000}, {"MgO", 5000}, {"N2", 9000},   {"NH", 5000},  {"NO", 5000},
+      {"NS", 5000},  {"NaH", 5000}, {"OH", 5000},  {"PH", 4000},   {"SH", 5000},  {"SiH", 5000},
+      {"SiO", 9000}, {"SiS", 5000}, {"TiH", 4800}, {"TiO", 8000},  {"VO", 8000},  {"H2O", 10000},
+      {"H2S", 3000}, {"CO2", 5000}};
+  return f;
+}
+
+inline void write_exomol(const fs::path& dir, int short_by = 0, const std::string& short_one = "") {
+  fs::create_directories(dir);
+  for (std::size_t t = 0; t < exomol_files().size(); ++t) {
+    const auto& [name, n] = exomol_files()[t];
+    std::ofstream out(dir / (name + ".pf"));
+    const int last = name == short_one ? n - short_by : n;
+    for (int k = 1; k <= last; ++k) out << k << ".0 " << 10000 * long(t + 1) + k << "\n";
+  }
 }
 
 // Runs each test in a fresh folder whose "data/" holds the project's Irwin

@@ -161,5 +161,26 @@ TEST_F(Russell, PassLimitReportsAndKeepsTheLastPressures) {
   for (int Z : {1, 2, 6, 26, 99}) EXPECT_EQ(comfh1.PATOM(Z), limited(Z)) << Z;
 }
 
+// An element number 93..98 in a molecule: no such molecule forms.
+TEST_F(Russell, ElementsOutsideTheEquilibriumFormNoMolecules) {
+  auto& c = comfh1;
+  molflg.NMOLEC = 2;
+  c.NCOMP(1) = 2;
+  c.MOLEL(1, 1) = 1;
+  c.MOLCNT(1, 1) = 1;
+  c.MOLEL(2, 1) = 99;
+  c.MOLCNT(2, 1) = 1;
+  c.NCOMP(2) = 2;
+  c.MOLEL(1, 2) = 8;
+  c.MOLCNT(1, 2) = 1;
+  c.MOLEL(2, 2) = 95;
+  c.MOLCNT(2, 2) = 1;
+  c.KCOEF(2, 1) = -50;  // a constant that would make it abundant
+  EXPECT_EQ(run(5000, 1e4, 1), "");
+  EXPECT_EQ(c.PMOL(2), 0.0);
+  EXPECT_GT(c.PMOL(1), 0.0);
+  EXPECT_NEAR(c.PATOM(8) * nuclei_per_atom(8, c.PATOM(99)) / c.PNUC(8), 1, 1e-5);
+}
+
 }  // namespace
 }  // namespace korvane
