@@ -9,12 +9,9 @@
 #include "continuum/averaged_levels.hpp"
 #include "continuum/extra_cross_sections.hpp"
 #include "continuum/helium_photo.hpp"
-#include "continuum/lyman_wings.hpp"
 #include "continuum/op_cross_sections.hpp"
-#include "continuum/photodissociation.hpp"
 #include "continuum/records.hpp"
 #include "continuum/special_fits.hpp"
-#include "continuum/wind_opacity.hpp"
 
 namespace korvane {
 
@@ -31,9 +28,6 @@ void sigavs() {
   if (io::read_list_stat(50, nunit) != 0 || nunit < 1) return;
   not_available("sigavs");
 }
-double sbfoh(double, double) { not_available("sbfoh"); }
-double sbfch(double, double) { not_available("sbfch"); }
-void lymlin(int, double, double&, double&, double&) { not_available("lymlin"); }
 
 // Without a photoionisation control file "fort.57", or with no case in it,
 // there are no extra cross-sections; cases to interpolate need the tables.
@@ -58,12 +52,6 @@ void phtion(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<doub
 void phtx(int, Array1<double, MFRQ>&, Array1<double, MFRQ>&, const Array1<double, MFRQ>&, int) {
   if (crsavg.AVFLAG == 0 && crsavq.NQSET == 0) return;
   not_available("phtx");
-}
-
-void crosew(CrossArray&) { not_available("crosew"); }
-void opacon(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&) { not_available("opacon"); }
-void opacw(int, const CrossArray&, FreqArray&, FreqArray&, FreqArray&, FreqArray&, FreqArray&, int) {
-  not_available("opacw");
 }
 
 }  // namespace korvane

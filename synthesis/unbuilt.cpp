@@ -10,7 +10,6 @@
 namespace korvane {
 
 void resolw() { not_available("resolw"); }
-void rte() { not_available("rte"); }
 void molset(int) { not_available("molset"); }
 void velset() { not_available("velset"); }
 void radtem() { not_available("radtem"); }

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "atmosphere/lte_populations.hpp"
+#include "atmosphere/occupation.hpp"
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "continuum/cia.hpp"
+#include "continuum/dissolved_levels.hpp"
 #include "continuum/records.hpp"
 #include "control/records.hpp"
 #include "linelist/records.hpp"
@@ -174,6 +177,31 @@ inline void set_lte(int ID, const std::vector<double>& top) {
     for (int i = ionpar.NFIRST(IL); i <= ionpar.NLAST(IL); ++i) {
       modelp.LEVPOP(i, ID) = lte_factor(i, ID) * NP * modelp.ELEC(ID);
     }
+  }
+}
+
+// H I n = 1..8 with H- and Rayleigh scattering at three depths of 6000,
+// 9000 and 15000 K, with LTE populations from the program's own solver, as
+// the set-up obtains them: dissolution constants, occupation probabilities,
+// Saha-Boltzmann factors and the population system of each depth.
+inline void solved_lte_hydrogen() {
+  AtomBuilder b;
+  b.atom(1, {{1, 2, hydrogenic(1, 1, 8, 1)}}, 1);
+  for (int i = 1; i <= 8; ++i) levpar.IFWOP(i) = 1;
+  ionpar.IUPSUM(1) = -100;
+  opcpar.IOPHMI = opcpar.IRSCT = 1;
+  static Array2<double, MLEV, MLEV> A;
+  static Array1<double, MLEV> B, X;
+  const double Ts[] = {6000, 9000, 15000};
+  for (int ID = 1; ID <= 3; ++ID) {
+    set_depth(ID, Ts[ID - 1], 1e13 * ID, 1e15 * ID);
+    inppar.ATDENS(1, ID) = 1e15 * ID;
+    dwnfr0(ID);
+    wnstor(ID);
+    sabolf(ID);
+    ratmat(ID, A, B);
+    levsol(A, B, X, basnum.NLEVEL, ID);
+    for (int i = 1; i <= basnum.NLEVEL; ++i) modelp.LEVPOP(i, ID) = X(i);
   }
 }
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere/lte_populations.hpp"
-#include "atmosphere/occupation.hpp"
 #include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
@@ -238,35 +236,16 @@ INSTANTIATE_TEST_SUITE_P(Models, Kirchhoff,
                                            Mixture{"cool", 4500, 1e11, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// LTE populations from the program's own solver, as the set-up obtains
-// them: dissolution constants, occupation probabilities, Saha-Boltzmann
-// factors and the population system of each depth. Its Saha constant and
+// LTE populations from the program's own solver. Its Saha constant and
 // Boltzmann factor are held in other precisions (2.0706e-16 in 64 bits,
 // k = 1.38054e-16) than those of the opacity (2.0706e-16 in 32 bits, h/k
 // from 4.79928144e-11): the two agree to about 2e-8.
 TEST(KirchhoffSolved, PopulationsOfTheLteSolver) {
   test::reset_continuum();
-  test::AtomBuilder b;
-  b.atom(1, {{1, 2, test::hydrogenic(1, 1, 8, 1)}}, 1);
-  for (int i = 1; i <= 8; ++i) levpar.IFWOP(i) = 1;
-  ionpar.IUPSUM(1) = -100;
-  opcpar.IOPHMI = opcpar.IRSCT = 1;
   basicm.MODRUN = 2;
   basicm.MODINI = -4;
+  test::solved_lte_hydrogen();
   test::set_grid(test::log_grid(500, 40000, 80));
-  static Array2<double, MLEV, MLEV> A;
-  static Array1<double, MLEV> B, X;
-  const double Ts[] = {6000, 9000, 15000};
-  for (int ID = 1; ID <= 3; ++ID) {
-    test::set_depth(ID, Ts[ID - 1], 1e13 * ID, 1e15 * ID);
-    inppar.ATDENS(1, ID) = 1e15 * ID;
-    dwnfr0(ID);
-    wnstor(ID);
-    sabolf(ID);
-    ratmat(ID, A, B);
-    levsol(A, B, X, basnum.NLEVEL, ID);
-    for (int i = 1; i <= basnum.NLEVEL; ++i) modelp.LEVPOP(i, ID) = X(i);
-  }
   croset(CROSS);
   for (int ID = 1; ID <= 3; ++ID) {
     opac(ID, CROSS, ABSO, EMIS, SCAT);
@@ -540,7 +519,6 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
            Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
            Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
            Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
-           Case{"Lyman wings", 0, N, +[] { opcpar.IOPHLI = 1; }, "lymlin: not available in this build"},
        }) {
     lintot.NLNSET = 0;
     moltot.NMLIST = 0;
