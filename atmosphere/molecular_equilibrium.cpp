@@ -58,8 +58,9 @@ void read_molecule_table() {
       for (int k = 0; k < 4; ++k) carbon5 = carbon5 || (pair[2 * k] == 6 && pair[2 * k + 1] > 4);
       if (carbon5) continue;
       if (n == 0) break;
-      if (n < 0 || n > 4)
+      if (n < 0 || n > 4) {
         bad_record(file, rec, "number of constituents " + std::to_string(n) + " outside 0 to 4");
+      }
       for (int k = 0; k < n; ++k) {
         const int e = pair[2 * k];
         if (e < 1 || e > 99) {
@@ -112,6 +113,11 @@ void moleq(int ID, double T, double AN, double AEIN, double& ANE, int /*IPRI*/) 
       c.CHI1(Z) = atobln.ENEV(Z, 1);
       c.CHI2(Z) = atobln.ENEV(Z, 2);
       mq.mass[static_cast<std::size_t>(Z)] = atobln.AMAS(Z);
+    }
+    // The iteration counts every element's nuclei from hydrogen's.
+    if (!(c.ABREL(1) > 0)) {
+      stop_run("moleq: the molecular equilibrium needs hydrogen, whose abundance at depth " +
+               std::to_string(ID) + " is 0 (keyword IFMOL 0 leaves molecules out)");
     }
     read_molecule_table();
     for (int Z = 1; Z <= c.NELEQ; ++Z) c.PATOM(Z) = FLOOR;

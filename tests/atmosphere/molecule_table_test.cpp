@@ -167,6 +167,12 @@ TEST_F(MoleculeTable, RecordsOutsideTheArraysStop) {
   EXPECT_NE(msg.find("record 501"), std::string::npos) << msg;
 }
 
+// The iteration counts every element's nuclei from hydrogen's.
+TEST_F(MoleculeTable, EquilibriumWithoutHydrogenStops) {
+  atobln.ABNDEP(1, 1) = 0;
+  EXPECT_NE(stop_message([] { solve(); }).find("needs hydrogen"), std::string::npos);
+}
+
 // Atomic numbers of a formula such as "H2O" or "CO2".
 std::map<int, int> composition(const std::string& formula) {
   static const std::map<std::string, int> z = {{"H", 1},   {"C", 6},   {"N", 7},   {"O", 8},   {"F", 9},

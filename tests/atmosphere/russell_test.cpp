@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "atmosphere/molecules.hpp"
 #include "atmosphere/records.hpp"
@@ -80,10 +82,9 @@ TEST_F(Russell, EmptyTableGivesTheAtomicSolutionWithChargeBalance) {
   EXPECT_EQ(comfh1.SAHA2(1), 0.0);
 }
 
-// A positive molecular ion that carries most of the charge of a cool gas
-// (H2+ with an equilibrium constant made large), and H-: both enter the
-// charge balance with their pressures.
-TEST_F(Russell, MolecularIonsEnterTheChargeBalance) {
+// A table of H- and one more molecule of the constituents given, with
+// log10 K = C1.
+void two_molecules(std::initializer_list<std::pair<int, int>> constituents, double C1) {
   auto& c = comfh1;
   molflg.NMOLEC = 2;
   c.NCOMP(1) = 2;
@@ -91,12 +92,22 @@ TEST_F(Russell, MolecularIonsEnterTheChargeBalance) {
   c.MOLCNT(1, 1) = 1;
   c.MOLEL(2, 1) = 99;
   c.MOLCNT(2, 1) = 1;
-  c.NCOMP(2) = 2;
-  c.MOLEL(1, 2) = 1;
-  c.MOLCNT(1, 2) = 2;
-  c.MOLEL(2, 2) = 99;
-  c.MOLCNT(2, 2) = -1;
-  c.KCOEF(2, 1) = 8;  // K = p_H^2 / (p_e p_H2+), in dyn cm^-2
+  c.NCOMP(2) = int(constituents.size());
+  int m = 0;
+  for (const auto& [e, n] : constituents) {
+    ++m;
+    c.MOLEL(m, 2) = e;
+    c.MOLCNT(m, 2) = n;
+  }
+  c.KCOEF(2, 1) = C1;
+}
+
+// A positive molecular ion that carries most of the charge of a cool gas
+// (H2+ with an equilibrium constant made large), and H-: both enter the
+// charge balance with their pressures.
+TEST_F(Russell, MolecularIonsEnterTheChargeBalance) {
+  auto& c = comfh1;
+  two_molecules({{1, 2}, {99, -1}}, 8);  // K = p_H^2 / (p_e p_H2+), in dyn cm^-2
   EXPECT_EQ(run(4000, 1e4, 1e-2), "");
   EXPECT_GT(c.PMOL(2), 0.5 * c.PATOM(99));  // H2+ holds most of the positive charge
   EXPECT_NEAR(charge_residual(), 0, 1e-5);
@@ -164,18 +175,7 @@ TEST_F(Russell, PassLimitReportsAndKeepsTheLastPressures) {
 // An element number 93..98 in a molecule: no such molecule forms.
 TEST_F(Russell, ElementsOutsideTheEquilibriumFormNoMolecules) {
   auto& c = comfh1;
-  molflg.NMOLEC = 2;
-  c.NCOMP(1) = 2;
-  c.MOLEL(1, 1) = 1;
-  c.MOLCNT(1, 1) = 1;
-  c.MOLEL(2, 1) = 99;
-  c.MOLCNT(2, 1) = 1;
-  c.NCOMP(2) = 2;
-  c.MOLEL(1, 2) = 8;
-  c.MOLCNT(1, 2) = 1;
-  c.MOLEL(2, 2) = 95;
-  c.MOLCNT(2, 2) = 1;
-  c.KCOEF(2, 1) = -50;  // a constant that would make it abundant
+  two_molecules({{8, 1}, {95, 1}}, -50);  // a constant that would make it abundant
   EXPECT_EQ(run(5000, 1e4, 1), "");
   EXPECT_EQ(c.PMOL(2), 0.0);
   EXPECT_GT(c.PMOL(1), 0.0);
