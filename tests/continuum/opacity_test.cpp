@@ -491,7 +491,20 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     const char* stop;
   };
   const int N = basnum.NFREQ;
-  auto lines = [] { lintot.NLNSET = 5; };
+  // One He II line with a tabulated profile: linop hands it to phe2.
+  auto lines = [] {
+    lintot.NLNSET = 1;
+    lintot.SETLIN.ensure(1);
+    lintot.SETLIN(1) = 1;
+    lintot.LINNLC.ensure(1);
+    lintot.LINION.ensure(1);
+    linprf.LINSPC.ensure(1);
+    lintot.LINNLC(1) = 0;
+    lintot.LINION(1) = 202;
+    linprf.LINSPC(1) = 6;
+    linprf.NSETSP = 1;
+    linprf.SETSPC(1) = 6;
+  };
   auto mols = [] {
     molflg.IFMOL = 1;
     molflg.TMOLIM = 1e5;
@@ -504,7 +517,7 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     molflg.TMOLIM = 1e5;
   };
   for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "linop: not available in this build"},
+           Case{"atomic lines", 0, N, +lines, "phe2: not available in this build"},
            Case{"atomic lines, mode 2", 2, N, +lines, ""},
            Case{"atomic lines, two points", 0, 2, +lines, ""},
            Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
