@@ -34,6 +34,7 @@ struct Depth {
 };
 std::vector<Depth> depths;
 std::vector<double> wmm0;
+fs::path scratch;  // the benchmark's working folder, removed at exit
 
 // Runs F with standard output (fd 1) sent to FILE.
 template <class F>
@@ -57,10 +58,16 @@ void setup() {
   if (done) return;
   done = true;
   const fs::path src = KORVANE_SOURCE_DIR;
-  const fs::path dir = fs::temp_directory_path() / ("korvane_bench_molecules_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::copy(src / "data", dir / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  fs::current_path(dir);
+  scratch = fs::temp_directory_path() / ("korvane_bench_molecules_" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  fs::copy(src / "data", scratch / "data",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::current_path(scratch);
+  std::atexit([] {
+    io::reset_all();
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+  });
 
   std::ifstream in(src / "examples" / "models" / "atlas9-sun-t5772g4.44.mod");
   std::vector<double> frac(100, 0.0);
