@@ -15,6 +15,8 @@
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
+#include "profiles/he2_lines.hpp"
+#include "profiles/records.hpp"
 
 namespace korvane {
 namespace {
@@ -473,6 +475,69 @@ TEST_F(OpacModes, OnePointSetEvaluatesPointOneOnly) {
   run(1);
   EXPECT_NEAR(ABSO(1), exact_at(freqsy.FREQ(1)), 1e-14 * ABSO(1));
   EXPECT_EQ(ABSO(2), -3);
+}
+
+TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
+  // He III for the Saha-Boltzmann He II levels; the He II lines of series 4
+  // at every point from 3 on, or from 1 with IHLCON 1.
+  modelp.POPNU(1, 3, 2) = 1e12;
+  for (int n = 1; n <= MQNUM; ++n) modelp.OCCHE2(n, 1) = 1;
+  he2par.IFHE2 = 1;
+  he2par.ISERHE = 4;
+  he2par.MHELOW = he2par.MHEUPP = 60;
+  for (const int ihlcon : {0, 1}) {
+    intkey.IHLCON = ihlcon;
+    he2par.IHE2L = -1;
+    run(1);
+    const FreqArray without = ABSO;
+    he2par.IHE2L = 1;
+    run(1);
+    FreqArray he2, em;
+    he2lin(1, 1, basnum.NFREQ, he2, em);
+    for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+      ASSERT_GT(he2(ij), 0);
+      const double added = ij >= 3 - 2 * ihlcon ? he2(ij) : 0.0;
+      EXPECT_NEAR(ABSO(ij) - without(ij), added, 1e-12 * without(ij)) << ihlcon << " " << ij;
+    }
+  }
+  he2par = He2par{};
+  intkey.IHLCON = 0;
+  modelp.POPNU(1, 3, 2) = 0;
+}
+
+TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {
+  // One "fort.57" case on level 1 and one averaged-level table of a single
+  // point on level 2: each adds sigma n (1 - e^(-h nu/kT)) at every point.
+  const int N = basnum.NFREQ;
+  for (int MODRUN : {0, 2}) {
+    for (int points : {N, 2}) {
+      basicm.MODRUN = MODRUN;
+      basnum.NFREQ = points;
+      photcs.NPHT = 0;
+      crsavg.AVFLAG = 0;
+      run(1);
+      const FreqArray plain = ABSO;
+      photcs.NPHT = 1;
+      photcs.LEVPH(1) = 1;
+      for (int ij = 1; ij <= N; ++ij) photcs.CSPH(ij, 1) = 1e-18 * ij;
+      crsavg.AVFLAG = 1;
+      crsavg.AVSIGMAX.fill(0);
+      crsavg.AVSIGMAX(2) = 3;
+      crsavg.AVNPTS(2) = 1;
+      crsavg.AVSIGMA(2, 1) = 3e-18;
+      run(1);
+      for (int ij = 1; ij <= points; ++ij) {
+        const double SE = 1 - std::exp(-4.79928144e-11 * freqsy.FREQ(ij) / T);
+        const double added =
+            points > 2 ? SE * (1e-18 * ij * modelp.LEVPOP(1, 1) + 3e-18 * modelp.LEVPOP(2, 1)) : 0.0;
+        EXPECT_NEAR(ABSO(ij) - plain(ij), added, 1e-9 * added + 1e-12 * plain(ij)) << MODRUN << " " << ij;
+      }
+    }
+  }
+  basnum.NFREQ = N;
+  photcs.NPHT = 0;
+  crsavg.AVFLAG = 0;
+  crsavg.AVSIGMAX(2) = 0;
 }
 
 TEST_F(OpacModes, EmptyLineRoutinesAddNothing) {
