@@ -16,13 +16,7 @@ source "$here/programs.sh" tabrook
 run=$(new_folder "${1:-}" tabrook)
 
 cp "$here/line_list/mg_b.txt" "$run"/
-status=0
-(cd "$run" && "$bin/tabrook" <mg_b.txt >report.txt 2>&1) || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "tabrook stopped with status $status in $run:" >&2
-  tail -n 3 "$run/report.txt" >&2
-  exit "$status"
-fi
+run_program tabrook mg_b.txt report.txt
 
 echo "Binary line list in $run/fort.12 ($(wc -c <"$run/fort.12") bytes); tabrook's report:"
 cat "$run/report.txt"

@@ -23,13 +23,7 @@ rmdir "$run"
 "$here/run.sh" hot_star "$run" >/dev/null
 
 cp "$here/convolve/kerlune.in" "$run"/
-status=0
-(cd "$run" && "$bin/kerlune" <kerlune.in >kerlune.txt 2>&1) || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "kerlune stopped with status $status in $run:" >&2
-  tail -n 3 "$run/kerlune.txt" >&2
-  exit "$status"
-fi
+run_program kerlune kerlune.in kerlune.txt
 
 echo "Convolved spectrum in $run/hot_star.conv ($(wc -l <"$run/hot_star.conv") points,"
 echo "wavelength in A and the flux normalised to the continuum); kerlune's echo:"

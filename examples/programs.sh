@@ -41,3 +41,16 @@ new_folder() {
   fi
   (cd "$run" && pwd)
 }
+
+# Runs program $1 in the folder $run with standard input $2 and its output
+# (standard output and error) in $3; on a stop, shows the end of that output
+# and exits with the program's status.
+run_program() {
+  local status=0
+  (cd "$run" && "$bin/$1" <"$2" >"$3" 2>&1) || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "$1 stopped with status $status in $run; the end of its output:" >&2
+    tail -n 5 "$run/$3" >&2
+    exit "$status"
+  fi
+}

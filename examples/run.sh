@@ -29,13 +29,7 @@ cp -R "$here/$example"/. "$run"/
 if [ -d "$root/data" ]; then
   cp -R "$root/data" "$run"/
 fi
-status=0
-(cd "$run" && "$bin/korvane" <input >report.txt 2>&1) || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "korvane stopped with status $status in $run; the end of its report:" >&2
-  tail -n 5 "$run/report.txt" >&2
-  exit "$status"
-fi
+run_program korvane input report.txt
 
 echo "Example $example run in $run"
 echo "  report:    $run/report.txt"

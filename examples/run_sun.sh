@@ -21,13 +21,7 @@ cd "$run"
 "$bin/tabrook" <lines.txt >tabrook.txt
 mv fort.12 lines.bin
 printf "'lines.bin' 1\n" >fort.3
-status=0
-"$bin/korvane" <input >report.txt 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "korvane stopped with status $status in $run; the end of its report:" >&2
-  tail -n 5 report.txt >&2
-  exit "$status"
-fi
+run_program korvane input report.txt
 
 echo "Solar example run in $run"
 echo "  report:          $run/report.txt"
