@@ -17,15 +17,19 @@
 namespace korvane::windtest {
 
 struct Shell {
-  int nd = 30;             // radial points
-  int ncore = 5;           // core rays
-  int nrfine = 0;          // rays 2..nrfine get fine grids
-  int nrdens = 0;          // radial points of the opacity table (0: the model's)
-  double rstar = 1e12;     // cm
-  double rout = 10;        // outer radius in stellar radii
-  double temp = 40000;     // K at every point
-  double amdot = 1e20;     // g/s
-  bool log_radii = false;  // radii equidistant in log(r - R*) instead of in 1/r
+  int nd = 30;          // radial points
+  int ncore = 5;        // core rays
+  int nrfine = 0;       // rays 2..nrfine get fine grids
+  int nrdens = 0;       // radial points of the opacity table (0: the model's)
+  double rstar = 1e12;  // cm
+  double rout = 10;     // outer radius in stellar radii
+  double temp = 40000;  // K at every point
+  double amdot = 1e20;  // g/s
+  // Radius / R* of the point at t, from 0 at the star to 1 at the outer
+  // boundary; empty: equidistant in 1/r.
+  std::function<double(double)> radius;
+  // Density (g/cm^3) at radius r / R* of a static shell; empty: 1e-12 (1 + i).
+  std::function<double(double)> dens;
   // Radial velocity (cm/s) at radius r / R*.
   std::function<double(double)> vel = [](double x) { return 5e7 * (1 - 0.99 / x); };
 };
@@ -43,13 +47,15 @@ inline void build(const Shell& s) {
   covel.AMDOT = s.amdot;
   for (int i = 1; i <= s.nd; ++i) {
     const double t = double(s.nd - i) / (s.nd - 1);  // 0 at the star, 1 outside
-    const double x =
-        s.log_radii ? 1 + (s.rout - 1) * (std::pow(1e4, t) - 1) / (1e4 - 1) : 1 / (1 - t * (1 - 1 / s.rout));
+    const double x = s.radius ? s.radius(t) : 1 / (1 - t * (1 - 1 / s.rout));
     coradi.R(i) = s.rstar * x;
     covel.VEL(i) = s.vel(x);
     const double r = coradi.R(i);
-    modelp.DENS(i) =
-        covel.VEL(i) > 0 ? s.amdot / (4 * std::numbers::pi * r * r * covel.VEL(i)) : 1e-12 * (1 + i);
+    if (covel.VEL(i) > 0) {
+      modelp.DENS(i) = s.amdot / (4 * std::numbers::pi * r * r * covel.VEL(i));
+    } else {
+      modelp.DENS(i) = s.dens ? s.dens(x) : 1e-12 * (1 + i);
+    }
     modelp.TEMP(i) = s.temp;
     modelp.VTURB2(i) = 0;
     modelp.ELEC(i) = modelp.DENS(i) / 1.2e-24;
