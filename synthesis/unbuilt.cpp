@@ -3,12 +3,10 @@
 #include "common/stop.hpp"
 #include "synthesis/molecular_set.hpp"
 #include "synthesis/records.hpp"
-#include "synthesis/set_driver.hpp"
 #include "synthesis/transfer.hpp"
 
 namespace korvane {
 
-void resolw() { not_available("resolw"); }
 void rte() { not_available("rte"); }
 void molset(int) { not_available("molset"); }
 

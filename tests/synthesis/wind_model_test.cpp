@@ -53,6 +53,11 @@ class WindModel : public io::InTempDir {
  protected:
   void SetUp() override {
     InTempDir::SetUp();
+    reset();
+  }
+  // The hydrostatic model in the records, a fresh control file to come.
+  void reset() {
+    io::reset_all();
     covel = Covel{};
     coradi = Coradi{};
     opavel = Opavel{};
@@ -160,7 +165,7 @@ TEST_F(WindModel, StellarRadiusInSolarRadiiOrInCentimetres) {
     double cm;
   } cases[] = {{"7.", 4.87186e11}, {"7e11", 7e11}};
   for (const auto& c : cases) {
-    SetUp();
+    reset();
     run(std::string(c.rstar) + " 20. 1e-6 1000. 1. 30 5 0 0 0");
     EXPECT_NEAR(coradi.RSTAR / c.cm, 1.0, 1e-12) << c.rstar;
   }
@@ -266,7 +271,7 @@ TEST_F(WindModel, RecordsTheModelCannotBeBuiltFromStop) {
       {"7. 20. 0. 1000. 1. 60 5 0 0 0", "AMLOSS = 0 must be positive"},
   };
   for (const auto& c : cases) {
-    SetUp();
+    reset();
     bool stopped = false;
     run(c.record, &stopped);
     EXPECT_TRUE(stopped) << c.record;
