@@ -248,8 +248,12 @@ void rtesca() {
 }
 
 void rtewin(int IU) {
-  // Mean wavelength step of the set, kept from the last set with more than one point.
-  static double DLBAR = 0;
+  // Source function and optical depth of every point along the ray for a
+  // block of set points: the frequencies are independent, so each step along
+  // the ray runs over the block.
+  constexpr int NB = 64;
+  static double SRC[2 * MPRAY][NB];
+  static double TAU[2 * MPRAY][NB];
 
   auto& cr = coradi;
   const bool noncore = IU <= cr.NRAYNC;
@@ -257,91 +261,111 @@ void rtewin(int IU) {
   if (n == 1) return;
   const int NFREQ = basnum.NFREQ;
   const int NFRSAV = basnum.NFRSAV;
-  const auto& WLAM = freqsy.WLAM;
-  if (NFREQ > 1) DLBAR = (freqsy.WLAMSV(NFRSAV) - freqsy.WLAMSV(1)) / (NFRSAV - 1);
+  const double* wl = freqsy.WLAM.data();  // WLAM(i) = wl[i - 1]
 
   const bool fine = IU <= cr.NRFINE;
   const int p = fine ? cr.NPTRAY(IU) : cr.NDRAY(IU);
   const bool central = IU == cr.NRAY;
   const bool scatter = basicm.IRTOPT != 17;
   const double whray = comang.WHRAY(IU);
-  const auto& ABSW = copac.ABSW;
-  const auto& SRCW = copac.SRCW;
-  const auto& SCEMW = conscv.SCEMW;
+  // Column q of a table: X(i, q) = column[i - 1].
+  const auto column = [](const auto& table, int q) {
+    return table.data() + static_cast<std::size_t>(MFRQ) * (q - 1);
+  };
 
-  RayArray chi{}, src{}, tau{};
-  for (int ij = 1; ij <= NFRSAV; ++ij) {
-    const double nu = freqsy.FREQSV(ij);
-    const double lam0 = freqsy.WLAMSV(ij);
-    int iprev = 1;
+  double chi_prev[NB], chi_k[NB];
+  for (int j0 = 1; j0 <= NFRSAV; j0 += NB) {
+    const int nb = std::min(NB, NFRSAV - j0 + 1);
+    int istart = 1;  // bracket of the block's first point at the previous ray point
     for (int k = 1; k <= n; ++k) {
       const int q = extmod.KYRAY(IU, k);
       const double w = extmod.YDRAY(IU, k);
-      const double lc = lam0 * (1 + coraf.VZFINE(IU, k));
-
-      // The comoving table point: clamped at the ends, else WLAM(i) <= lc < WLAM(i+1).
-      int i;
-      double x, s;
-      if (lc <= WLAM(1) || lc >= WLAM(NFREQ)) {
-        i = lc <= WLAM(1) ? 1 : NFREQ;
-        x = (1 - w) * ABSW(i, q - 1) + w * ABSW(i, q);
-        s = (1 - w) * SRCW(i, q - 1) + w * SRCW(i, q);
-      } else {
-        // The search starts from the previous point's bracket (the first
-        // point of a ray from the mean step); any start gives the same bracket.
-        i = k == 1 ? static_cast<int>(std::clamp((lc - WLAM(1)) / DLBAR + 1, 1.0, double(NFREQ))) : iprev;
-        if (WLAM(i) > lc) {
-          do --i;
-          while (WLAM(i) > lc);
+      const double fac = 1 + coraf.VZFINE(IU, k);
+      const double* A0 = column(copac.ABSW, q - 1);
+      const double* A1 = column(copac.ABSW, q);
+      const double* S0 = column(copac.SRCW, q - 1);
+      const double* S1 = column(copac.SRCW, q);
+      const double* C0 = column(conscv.SCEMW, q - 1);
+      const double* C1 = column(conscv.SCEMW, q);
+      // The search starts at the block's first point (where a point at rest
+      // reads), then goes on from the bracket of the point before; any start
+      // gives the same bracket.
+      int i = k == 1 ? j0 : istart;
+      for (int b = 0; b < nb; ++b) {
+        const double lc = freqsy.WLAMSV(j0 + b) * fac;
+        // The comoving table point: clamped at the ends, else WLAM(i) <= lc < WLAM(i+1).
+        double x, s;
+        int it;
+        if (lc <= wl[0] || lc >= wl[NFREQ - 1]) {
+          it = lc <= wl[0] ? 1 : NFREQ;
+          x = (1 - w) * A0[it - 1] + w * A1[it - 1];
+          s = (1 - w) * S0[it - 1] + w * S1[it - 1];
         } else {
-          while (i + 1 <= NFREQ && WLAM(i + 1) <= lc) ++i;
+          i = std::clamp(i, 1, NFREQ - 1);
+          while (wl[i - 1] > lc) --i;
+          while (wl[i] <= lc) ++i;
+          it = i;
+          const double f = (wl[i] - lc) / (wl[i] - wl[i - 1]);
+          const double x0 = f * A0[i - 1] + (1 - f) * A0[i];
+          const double x1 = f * A1[i - 1] + (1 - f) * A1[i];
+          const double s0 = f * S0[i - 1] + (1 - f) * S0[i];
+          const double s1 = f * S1[i - 1] + (1 - f) * S1[i];
+          x = (1 - w) * x0 + w * x1;
+          s = (1 - w) * s0 + w * s1;
         }
-        const double f = (WLAM(i + 1) - lc) / (WLAM(i + 1) - WLAM(i));
-        const double x0 = f * ABSW(i, q - 1) + (1 - f) * ABSW(i + 1, q - 1);
-        const double x1 = f * ABSW(i, q) + (1 - f) * ABSW(i + 1, q);
-        const double s0 = f * SRCW(i, q - 1) + (1 - f) * SRCW(i + 1, q - 1);
-        const double s1 = f * SRCW(i, q) + (1 - f) * SRCW(i + 1, q);
-        x = (1 - w) * x0 + w * x1;
-        s = (1 - w) * s0 + w * s1;
+        if (scatter) {
+          const int c = freqsy.IJCI(it);
+          const double sc0 = (1 - w) * C0[c - 1] + w * C1[c - 1];
+          const double sc1 = (1 - w) * C0[c] + w * C1[c];
+          const double wc = freqsy.CIW1(it);
+          s += (wc * sc0 + (1 - wc) * sc1) / x;
+        }
+        if (b == 0) istart = it;
+        chi_k[b] = x;
+        SRC[k - 1][b] = s;
       }
-      if (scatter) {
-        const int c = freqsy.IJCI(i);
-        const double sc0 = (1 - w) * SCEMW(c, q - 1) + w * SCEMW(c, q);
-        const double sc1 = (1 - w) * SCEMW(c + 1, q - 1) + w * SCEMW(c + 1, q);
-        const double wc = freqsy.CIW1(i);
-        s += (wc * sc0 + (1 - wc) * sc1) / x;
+
+      // Optical depth from the observer; the far half retraces the near half.
+      if (k == 1) {
+        for (int b = 0; b < nb; ++b) TAU[0][b] = 0;
+      } else {
+        const int m = k - 1 < p ? k - 1 : 2 * p - k;
+        const double len = fine ? coraf.DZFINE(IU, m) : cr.DZRAY(IU, m);
+        for (int b = 0; b < nb; ++b) TAU[k - 1][b] = TAU[k - 2][b] + 0.5 * (chi_prev[b] + chi_k[b]) * len;
       }
-      el(chi, k) = x;
-      el(src, k) = s;
-      iprev = i;
+      std::copy_n(chi_k, nb, chi_prev);
     }
 
-    // Optical depth from the observer; the far half retraces the near half.
-    el(tau, 1) = 0;
-    for (int k = 1; k < n; ++k) {
-      const int m = k < p ? k : 2 * p - k - 1;
-      const double len = fine ? coraf.DZFINE(IU, m) : cr.DZRAY(IU, m);
-      el(tau, k + 1) = el(tau, k) + 0.5 * (el(chi, k) + el(chi, k + 1)) * len;
-    }
     if (central) {
-      int iref = 1;
-      for (int k = 1; k < n; ++k) {
-        if (el(tau, k) <= TAU23 && TAU23 < el(tau, k + 1)) iref = k;
+      for (int b = 0; b < nb; ++b) {
+        int iref = 1;
+        for (int k = 1; k < n; ++k) {
+          if (TAU[k - 1][b] <= TAU23 && TAU23 < TAU[k][b]) iref = k;
+        }
+        refdep.IREF(j0 + b) = iref;
       }
-      refdep.IREF(ij) = iref;
     }
 
     // Far-end boundary (the core, or nothing behind the envelope), then the
     // sweep towards the observer.
-    const double dlast = el(tau, n) - el(tau, n - 1);
-    const double ic = noncore ? 0.0 : core_intensity(nu, dlast);
-    double in = boundary_start(ic, dlast, el(src, n), el(src, n - 1));
-    for (int k = n - 1; k >= 1; --k) {
-      const double t = el(tau, k + 1) - el(tau, k);
-      const double d = t * t + 2 * t + 2;
-      in = (2 * in + t * el(src, k + 1) + t * (1 + t) * el(src, k)) / d;
+    double in[NB];
+    for (int b = 0; b < nb; ++b) {
+      const double dlast = TAU[n - 1][b] - TAU[n - 2][b];
+      const double ic = noncore ? 0.0 : core_intensity(freqsy.FREQSV(j0 + b), dlast);
+      in[b] = boundary_start(ic, dlast, SRC[n - 1][b], SRC[n - 2][b]);
     }
-    emflux.FLUX(ij) += whray * in;
+    for (int k = n - 1; k >= 1; --k) {
+      const double* t1 = TAU[k];
+      const double* t0 = TAU[k - 1];
+      const double* s1 = SRC[k];
+      const double* s0 = SRC[k - 1];
+      for (int b = 0; b < nb; ++b) {
+        const double t = t1[b] - t0[b];
+        const double d = t * t + 2 * t + 2;
+        in[b] = (2 * in[b] + t * s1[b] + t * (1 + t) * s0[b]) / d;
+      }
+    }
+    for (int b = 0; b < nb; ++b) emflux.FLUX(j0 + b) += whray * in[b];
   }
 }
 
