@@ -5,6 +5,11 @@ namespace korvane {
 
 // Absorption ABLY, emission EMLY and scattering SCLY of the far wings at
 // depth ID and frequency FR.
+// The switches are read from unit 4 on the first call of the run.
 void lymlin(int ID, double FR, double& ABLY, double& EMLY, double& SCLY);
+
+// Forgets the switches and restores the coefficients they cleared, as at the
+// start of a run (for tests, which run several in one process).
+void lymlin_reset();
 
 }  // namespace korvane

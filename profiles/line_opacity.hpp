@@ -11,4 +11,8 @@ namespace korvane {
 // reference opacity against which each line's window is cut.
 void linop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double AVAB);
 
+// Wind mode: opacity ABLIN and emission EMLIN of the set's atomic lines at
+// depth ID over every set point 1..NFREQ.
+void linopw(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN);
+
 }  // namespace korvane

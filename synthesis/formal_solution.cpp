@@ -3,7 +3,6 @@
 // scattering emissivity of the set edges interpolated in frequency.
 #include <algorithm>
 #include <span>
-#include <string>
 
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
@@ -17,11 +16,7 @@ namespace korvane {
 void rtedfe() {
   const int nd = basnum.ND;
   const int nfreq = basnum.NFREQ;
-  if (nfreq > MFRQ) {
-    stop_run("rtedfe: NFREQ = " + std::to_string(nfreq) +
-             " frequency points exceed MFRQ = " + std::to_string(MFRQ));
-  }
-  check_transfer_input("rtedfe", 1, nfreq);
+  check_transfer_input("rtedfe", 1, nfreq, velpar.ISPINT > 0);
 
   // Angle set of the flux integral: the output angles when intensities are
   // requested, else the built-in three.
@@ -29,10 +24,6 @@ void rtedfe() {
   double amu[MMU];
   double wmu[MMU];
   if (velpar.ISPINT > 0) {
-    if (velpar.NMU < 1 || velpar.NMU > MMU) {
-      stop_run("rtedfe: number of intensity angles NMU = " + std::to_string(velpar.NMU) + " outside 1 to " +
-               std::to_string(MMU));
-    }
     nang = velpar.NMU;
     for (int k = 0; k < nang; ++k) {
       amu[k] = velpar.ANGMU(k + 1);

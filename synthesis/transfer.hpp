@@ -1,7 +1,7 @@
 // Plane-parallel radiative transfer of a wavelength set: the scattering
 // problem at the two set-edge points (rtecd), the formal solution at every
 // point of the set (rtedfe), and the solver with exact scattering at every
-// point (rte).
+// point (rte), which shares rtecd's Feautrier machinery.
 #pragma once
 
 #include "common/farray.hpp"
@@ -19,7 +19,9 @@ void rtecd();
 // "fort.18", "fort.10" and "fort.96" on request.
 void rtedfe();
 
-// Feautrier transfer with exact scattering at every point of the set.
+// Feautrier transfer with coherent scattering solved at every point of the
+// set: fills FLUX and IREF, writes "fort.18", "fort.10", "fort.96" and the
+// contribution functions of the lines "fort.97" on request.
 void rte();
 
 // ---- Pieces shared by the plane-parallel solvers -------------------------
@@ -45,13 +47,14 @@ int depth_two_thirds(const Array1<double, MDEP>& tau, int nd);
 double at_two_thirds(const Array1<double, MDEP>& tau, int iref, double y0, double y1);
 
 // Stops the run, naming the set, point and depth, when the model or the
-// extinction at set points ij1..ij2 cannot be solved: fewer than two or more
-// than MDEP depths, a density or extinction that is not positive, column
-// masses that do not increase.
-void check_transfer_input(const char* who, int ij1, int ij2);
+// extinction at set points ij1..ij2 cannot be solved: more than MFRQ points
+// in the set, fewer than two or more than MDEP depths, a density or
+// extinction that is not positive, column masses that do not increase; and,
+// when the solver uses the output angles, an angle count outside 1..MMU.
+void check_transfer_input(const char* who, int ij1, int ij2, bool output_angles);
 
-// The scattering solution at one set-edge point as rtecd finds it.
-struct EdgeSolution {
+// The three-angle Feautrier solution at one set point.
+struct FeautrierSolution {
   Array1<double, MDEP> TAU{};        // optical depth, TAU(1) = TAUMIN
   Array1<double, MDEP> DTAU{};       // DTAU(d) = TAU(d+1) - TAU(d)
   Array1<double, MDEP> STH{};        // thermal source function eta/chi
@@ -64,13 +67,33 @@ struct EdgeSolution {
   double BBOT = 0;                   // Planck function at the deepest point
   double BGRAD = 0;                  // its gradient in optical depth
   int IREF = 1;                      // depth where tau passes 2/3
+  // The deepest point is the midplane of a symmetric slab (zero net flux,
+  // rte) instead of the diffusion limit (rtecd).
+  bool MIDPLANE = false;
 };
 
-// Solves the scattering problem at set point ij (1 or 2) into sol.
-void rtecd_edge(int ij, EdgeSolution& sol);
+// Solves the scattering problem at set point ij (1 or 2) as rtecd does, with
+// the diffusion approximation at the deepest point.
+void rtecd_edge(int ij, FeautrierSolution& sol);
+
+// Solves the scattering problem at set point ij as rte does, with the
+// deepest point as the midplane of a symmetric slab and K/J computed there.
+void rte_point(int ij, FeautrierSolution& sol);
 
 // Emergent intensity 2 j(1) at direction cosine mu from the single-angle
-// Feautrier system with the total source function of sol.
-double rtecd_intensity(const EdgeSolution& sol, double mu);
+// Feautrier system with the total source function of sol and its bottom
+// condition; the whole j of that angle goes to jmu when given.
+double feautrier_intensity(const FeautrierSolution& sol, double mu, Array1<double, MDEP>* jmu = nullptr);
+
+// Intensities of set point ij at the NMU output angles: one record
+// "(1H ,F15.5,1PE15.5/(1P5E15.5))" with WLAM, the angle-integrated check flux
+// and the intensities on the given unit; the j of the last angle to jlast
+// when given.
+void write_intensities(int unit, int ij, const FeautrierSolution& sol, Array1<double, MDEP>* jlast = nullptr);
+
+// The diagnostic line of set point ij on unit 96 (column mass, temperature,
+// r, S, r J and S + r J at tau = 2/3); gives the column mass and temperature
+// there.
+void write_diagnostic(int ij, const FeautrierSolution& sol, double& cmass23, double& temp23);
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 // Transfer with coherent scattering at the two set-edge points: a three-angle
 // Feautrier solution gives the Eddington factors, a one-equation solution
 // with them the mean intensity J, and sigma*J is handed to the formal solver.
+// The same machinery, with the deepest point as a midplane, serves rte.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -59,8 +60,16 @@ std::string number_text(double x) {
 
 }  // namespace
 
-void check_transfer_input(const char* who, int ij1, int ij2) {
+void check_transfer_input(const char* who, int ij1, int ij2, bool output_angles) {
   const int nd = basnum.ND;
+  if (basnum.NFREQ > MFRQ) {
+    bad_input(who, "NFREQ = " + std::to_string(basnum.NFREQ) +
+                       " frequency points exceed MFRQ = " + std::to_string(MFRQ));
+  }
+  if (output_angles && (velpar.NMU < 1 || velpar.NMU > MMU)) {
+    bad_input(who, "number of intensity angles NMU = " + std::to_string(velpar.NMU) + " outside 1 to " +
+                       std::to_string(MMU));
+  }
   if (nd < 2 || nd > MDEP) {
     bad_input(who, "cannot solve with ND = " + std::to_string(nd) + " depth points (2 to " +
                        std::to_string(MDEP) + " needed)");
@@ -116,15 +125,16 @@ Hermite hermite(double dm, double dp) {
 
 // One row of the Feautrier system of one angle at depth d:
 //   -A j(d-1) + M j(d) - C j(d+1) = SM Stot(d-1) + S0 Stot(d) + SP Stot(d+1) + EXTRA,
-// surface with the layer above (escape factor p), Hermite differencing
-// inside, diffusion approximation at the bottom.
+// surface with the layer above (escape factor p), Hermite differencing h
+// inside; at the bottom the diffusion approximation or the midplane of a
+// symmetric slab (second order, zero net flux).
 struct Row {
   double A = 0, M = 0, C = 0;
   double SM = 0, S0 = 0, SP = 0;
   double EXTRA = 0;
 };
 
-Row feautrier_row(const EdgeSolution& s, int nd, int d, double mu, double p) {
+Row feautrier_row(const FeautrierSolution& s, int nd, int d, double mu, double p, const Hermite& h) {
   Row r;
   if (d == 1) {
     const double dt = s.DTAU(1);
@@ -134,7 +144,6 @@ Row feautrier_row(const EdgeSolution& s, int nd, int d, double mu, double p) {
     r.S0 = p + del;
     r.SP = 0.5 * del;
   } else if (d < nd) {
-    const Hermite h = hermite(s.DTAU(d - 1), s.DTAU(d));
     const double mu2 = mu * mu;
     r.A = h.AL * mu2 - h.A;
     r.M = h.B + (h.AL + h.GA) * mu2;
@@ -142,6 +151,12 @@ Row feautrier_row(const EdgeSolution& s, int nd, int d, double mu, double p) {
     r.SM = h.A;
     r.S0 = h.B;
     r.SP = h.C;
+  } else if (s.MIDPLANE) {
+    const double dt = s.DTAU(nd - 1);
+    const double beta = 0.5 * dt / mu;
+    r.A = mu / dt;
+    r.M = mu / dt + beta;
+    r.S0 = beta;
   } else {
     const double dt = s.DTAU(nd - 1);
     r.A = mu / dt;
@@ -192,9 +207,15 @@ void solve_tridiagonal(const Array1<double, MDEP>& a, const Array1<double, MDEP>
   for (int d = nd - 1; d >= 1; --d) x(d) = z(d) + e(d) * x(d + 1);
 }
 
-}  // namespace
+// Hermite weights of the interior depth d of s.
+Hermite hermite_at(const FeautrierSolution& s, int d, int nd) {
+  return d > 1 && d < nd ? hermite(s.DTAU(d - 1), s.DTAU(d)) : Hermite{};
+}
 
-void rtecd_edge(int ij, EdgeSolution& s) {
+// The scattering problem at set point ij with the bottom condition that
+// s.MIDPLANE selects: optical depths, three-angle Feautrier solution,
+// Eddington factors and the one-equation J.
+void solve_point(int ij, FeautrierSolution& s) {
   const int nd = basnum.ND;
 
   // Optical depths by the trapezoid rule in column mass, with the layer
@@ -227,11 +248,12 @@ void rtecd_edge(int ij, EdgeSolution& s) {
   static Array1<std::array<double, 9>, MDEP> dmat;
   static Array1<std::array<double, 3>, MDEP> zvec;
   for (int d = 1; d <= nd; ++d) {
+    const Hermite h = hermite_at(s, d, nd);
     Mat3 a{};
     Mat3 m{};
     double rhs[3][4]{};
     for (int i = 0; i < NANGQ; ++i) {
-      const Row r = feautrier_row(s, nd, d, ANGQ[i], p[i]);
+      const Row r = feautrier_row(s, nd, d, ANGQ[i], p[i], h);
       const double rm = d > 1 ? s.RSC(d - 1) : 0.0;
       const double rp = d < nd ? s.RSC(d + 1) : 0.0;
       for (int k = 0; k < NANGQ; ++k) {
@@ -273,9 +295,11 @@ void rtecd_edge(int ij, EdgeSolution& s) {
     }
   }
 
-  // Eddington factors; where J vanishes (no radiation at all) the isotropic
-  // values stand in, which leaves the J solution at zero.
-  for (int d = 1; d < nd; ++d) {
+  // Eddington factors (rtecd takes 1/3 at the deepest point); where J
+  // vanishes (no radiation at all) the isotropic values stand in, which
+  // leaves the J solution at zero.
+  const int dk = s.MIDPLANE ? nd : nd - 1;
+  for (int d = 1; d <= dk; ++d) {
     double jm = 0;
     double km = 0;
     for (int i = 0; i < NANGQ; ++i) {
@@ -289,7 +313,7 @@ void rtecd_edge(int ij, EdgeSolution& s) {
       s.FH = jm != 0 ? hm / jm : 0.5;
     }
   }
-  s.FK(nd) = 1.0 / 3.0;
+  if (!s.MIDPLANE) s.FK(nd) = 1.0 / 3.0;
 
   // One-equation solution for J with the Eddington factors.
   static Array1<double, MDEP> ca;
@@ -314,14 +338,31 @@ void rtecd_edge(int ij, EdgeSolution& s) {
   {
     const double dt = s.DTAU(nd - 1);
     ca(nd) = s.FK(nd - 1) / dt;
-    cb(nd) = s.FK(nd) / dt + 0.5;
     cc(nd) = 0;
-    cl(nd) = 0.5 * s.BBOT + s.BGRAD / 3.0;
+    if (s.MIDPLANE) {
+      cb(nd) = s.FK(nd) / dt + 0.5 * dt * (1.0 - s.RSC(nd));
+      cl(nd) = 0.5 * dt * s.STH(nd);
+    } else {
+      cb(nd) = s.FK(nd) / dt + 0.5;
+      cl(nd) = 0.5 * s.BBOT + s.BGRAD / 3.0;
+    }
   }
   solve_tridiagonal(ca, cb, cc, cl, s.J, nd);
 }
 
-double rtecd_intensity(const EdgeSolution& s, double mu) {
+}  // namespace
+
+void rtecd_edge(int ij, FeautrierSolution& s) {
+  s.MIDPLANE = false;
+  solve_point(ij, s);
+}
+
+void rte_point(int ij, FeautrierSolution& s) {
+  s.MIDPLANE = true;
+  solve_point(ij, s);
+}
+
+double feautrier_intensity(const FeautrierSolution& s, double mu, Array1<double, MDEP>* jmu) {
   const int nd = basnum.ND;
   static Array1<double, MDEP> stot;
   static Array1<double, MDEP> ca;
@@ -333,54 +374,65 @@ double rtecd_intensity(const EdgeSolution& s, double mu) {
   const double x = s.TAUMIN / mu;
   const double p = x < THIN ? thin_layer(x) : 1.0 - std::exp(-x);
   for (int d = 1; d <= nd; ++d) {
-    const Row r = feautrier_row(s, nd, d, mu, p);
+    const Row r = feautrier_row(s, nd, d, mu, p, hermite_at(s, d, nd));
     ca(d) = r.A;
     cb(d) = r.M;
     cc(d) = r.C;
     cl(d) =
         r.EXTRA + r.S0 * stot(d) + (d > 1 ? r.SM * stot(d - 1) : 0.0) + (d < nd ? r.SP * stot(d + 1) : 0.0);
   }
-  solve_tridiagonal(ca, cb, cc, cl, jm, nd);
-  return 2.0 * jm(1);
+  if (s.MIDPLANE) {
+    // The scattering term at the midplane takes this angle's own j; the
+    // thermal source alone stands on the right.
+    const Row r = feautrier_row(s, nd, nd, mu, p, Hermite{});
+    cb(nd) = r.M - r.S0 * s.RSC(nd);
+    cl(nd) = r.S0 * s.STH(nd);
+  }
+  Array1<double, MDEP>& j = jmu != nullptr ? *jmu : jm;
+  solve_tridiagonal(ca, cb, cc, cl, j, nd);
+  return 2.0 * j(1);
+}
+
+void write_intensities(int unit, int ij, const FeautrierSolution& s, Array1<double, MDEP>* jlast) {
+  const int nmu = velpar.NMU;
+  double inten[MMU];
+  double fchk = 0;
+  for (int k = 1; k <= nmu; ++k) {
+    inten[k - 1] = feautrier_intensity(s, velpar.ANGMU(k), k == nmu ? jlast : nullptr);
+    fchk += velpar.ANGWT(k) * velpar.ANGMU(k) * inten[k - 1];
+  }
+  fchk *= 0.5;
+  io::write_fmt(unit, "(1H ,F15.5,1PE15.5/(1P5E15.5))", freqsy.WLAM(ij), fchk,
+                std::span<const double>(inten, static_cast<std::size_t>(nmu)));
+}
+
+void write_diagnostic(int ij, const FeautrierSolution& s, double& cmass23, double& temp23) {
+  const int ir = s.IREF;
+  auto at23 = [&](double y0, double y1) { return at_two_thirds(s.TAU, ir, y0, y1); };
+  cmass23 = at23(modelp.CMASS(ir), modelp.CMASS(ir + 1));
+  temp23 = at23(modelp.TEMP(ir), modelp.TEMP(ir + 1));
+  const double r = at23(s.RSC(ir), s.RSC(ir + 1));
+  const double st = at23(s.STH(ir), s.STH(ir + 1));
+  const double rj = at23(s.RSC(ir) * s.J(ir), s.RSC(ir + 1) * s.J(ir + 1));
+  const double wl = CLIGHT_ANG_F / freqsy.FREQ(ij);
+  io::write_fmt(96, "(1H ,I3,F10.3,I4,1PE10.3,0PF10.1,1X,1P3E10.3,E11.3)", ij, wl, ir, cmass23, temp23, r, st,
+                rj, st + rj);
 }
 
 void rtecd() {
   basnum.NMUQ = NANGQ;
-  check_transfer_input("rtecd", 1, 2);
+  check_transfer_input("rtecd", 1, 2, velpar.ISPINT > 0);
   const int nd = basnum.ND;
-  if (velpar.ISPINT > 0 && (velpar.NMU < 1 || velpar.NMU > MMU)) {
-    stop_run("rtecd: number of intensity angles NMU = " + std::to_string(velpar.NMU) + " outside 1 to " +
-             std::to_string(MMU));
-  }
 
-  static EdgeSolution s;
+  static FeautrierSolution s;
   for (int ij = 1; ij <= 2; ++ij) {
     rtecd_edge(ij, s);
     for (int d = 1; d <= nd; ++d) consca.CSCEM(d, ij) = rteopa.RTSCA(ij, d) * s.J(d);
-
-    if (velpar.ISPINT > 0) {
-      double inten[MMU];
-      double fchk = 0;
-      for (int k = 1; k <= velpar.NMU; ++k) {
-        inten[k - 1] = rtecd_intensity(s, velpar.ANGMU(k));
-        fchk += velpar.ANGWT(k) * velpar.ANGMU(k) * inten[k - 1];
-      }
-      fchk *= 0.5;
-      io::write_fmt(18, "(1H ,F15.5,1PE15.5/(1P5E15.5))", freqsy.WLAM(ij), fchk,
-                    std::span<const double>(inten, static_cast<std::size_t>(velpar.NMU)));
-    }
-
+    if (velpar.ISPINT > 0) write_intensities(18, ij, s);
     if (iprntr.IPRNTR > 2) {
-      const int ir = s.IREF;
-      auto at23 = [&](double y0, double y1) { return at_two_thirds(s.TAU, ir, y0, y1); };
-      const double cm = at23(modelp.CMASS(ir), modelp.CMASS(ir + 1));
-      const double tm = at23(modelp.TEMP(ir), modelp.TEMP(ir + 1));
-      const double r = at23(s.RSC(ir), s.RSC(ir + 1));
-      const double st = at23(s.STH(ir), s.STH(ir + 1));
-      const double rj = at23(s.RSC(ir) * s.J(ir), s.RSC(ir + 1) * s.J(ir + 1));
-      const double wl = CLIGHT_ANG_F / freqsy.FREQ(ij);
-      io::write_fmt(96, "(1H ,I3,F10.3,I4,1PE10.3,0PF10.1,1X,1P3E10.3,E11.3)", ij, wl, ir, cm, tm, r, st, rj,
-                    st + rj);
+      double cm23;
+      double tm23;
+      write_diagnostic(ij, s, cm23, tm23);
     }
   }
   rtedfe();

@@ -7,7 +7,6 @@
 
 namespace korvane {
 
-void rte() { not_available("rte"); }
 void molset(int) { not_available("molset"); }
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 
 #include "common/stop.hpp"
 #include "continuum/negative_hydrogen.hpp"
+#include "continuum/photodissociation.hpp"
 #include "continuum_fixture.hpp"
 
 namespace korvane {
@@ -234,20 +235,38 @@ TEST_F(OpaddTest, H2PlusOnlyBelowItsFrequencyLimit) {
   EXPECT_EQ(add(double(3.28e15f)).AB, 0);
 }
 
-TEST_F(OpaddTest, PhotodissociationIsNotBuiltYet) {
-  opcpar.IOPCH = 1;
-  try {
-    add(1e15);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    EXPECT_EQ(s.message, "sbfch: not available in this build");
+TEST_F(OpaddTest, PhotodissociationOfOhAndChInLte) {
+  // A cool depth with molecules; H- on as a further term.
+  modelp.TEMP(ID) = 4000;
+  molpar.ACHMOL(ID) = 3e9;
+  molpar.AOHMOL(ID) = 2e11;
+  const double T = modelp.TEMP(ID);
+  for (double eV : {4.3, 6.05, 8.7, 12.2}) {
+    const double FR = eV * double(8065.479f) * double(2.997925e10f);
+    const double X1 = 1 - std::exp(-4.79928144e-11 * FR / T);
+    opcpar = Opcpar{};
+    opcpar.IOPHMI = 1;
+    const Result base = add(FR);
+    opcpar.IOPCH = opcpar.IOPOH = 1;
+    const Result all = add(FR);
+    // Kirchhoff: the emission is the absorption times the Planck function.
+    EXPECT_NEAR(all.EM / (all.AB * test::planck(FR, T)), 1, 1e-12) << eV;
+    // Each switch takes out exactly its own term.
+    const double ch = molpar.ACHMOL(ID) * sbfch(FR, T) * X1;
+    const double oh = molpar.AOHMOL(ID) * sbfoh(FR, T) * X1;
+    opcpar.IOPCH = 0;
+    EXPECT_NEAR(all.AB - add(FR).AB, ch, 1e-12 * all.AB) << eV;
+    opcpar.IOPCH = 1;
+    opcpar.IOPOH = 0;
+    EXPECT_NEAR(all.AB - add(FR).AB, oh, 1e-12 * all.AB) << eV;
+    EXPECT_NEAR(all.AB - base.AB, ch + oh, 1e-12 * all.AB) << eV;
+    EXPECT_GT(ch + oh, 1e-4 * all.AB) << eV;  // large enough to be seen
   }
+  // Above the molecule limit neither is added.
+  modelp.TEMP(ID) = 8500;
   opcpar = Opcpar{};
-  opcpar.IOPOH = 1;
-  EXPECT_THROW(add(1e15), Stop);
-  // Above the molecule limit it is not needed.
-  modelp.TEMP(ID) = 9000;
-  EXPECT_EQ(add(1e15).AB, 0);
+  opcpar.IOPCH = opcpar.IOPOH = 1;
+  EXPECT_EQ(add(1.5e15).AB, 0);
 }
 
 TEST_F(OpaddTest, EmissionIsAbsorptionTimesPlanckForEveryCombination) {

@@ -12,14 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "atmosphere/lte_populations.hpp"
+#include "atmosphere/occupation.hpp"
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
+#include "common/stop.hpp"
 #include "continuum/cia.hpp"
+#include "continuum/dissolved_levels.hpp"
 #include "continuum/records.hpp"
 #include "control/records.hpp"
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/common/io_test_util.hpp"
 
 namespace korvane::test {
 
@@ -177,6 +182,31 @@ inline void set_lte(int ID, const std::vector<double>& top) {
   }
 }
 
+// H I n = 1..8 with H- and Rayleigh scattering at three depths of 6000,
+// 9000 and 15000 K, with LTE populations from the program's own solver, as
+// the set-up obtains them: dissolution constants, occupation probabilities,
+// Saha-Boltzmann factors and the population system of each depth.
+inline void solved_lte_hydrogen() {
+  AtomBuilder b;
+  b.atom(1, {{1, 2, hydrogenic(1, 1, 8, 1)}}, 1);
+  for (int i = 1; i <= 8; ++i) levpar.IFWOP(i) = 1;
+  ionpar.IUPSUM(1) = -100;
+  opcpar.IOPHMI = opcpar.IRSCT = 1;
+  static Array2<double, MLEV, MLEV> A;
+  static Array1<double, MLEV> B, X;
+  const double Ts[] = {6000, 9000, 15000};
+  for (int ID = 1; ID <= 3; ++ID) {
+    set_depth(ID, Ts[ID - 1], 1e13 * ID, 1e15 * ID);
+    inppar.ATDENS(1, ID) = 1e15 * ID;
+    dwnfr0(ID);
+    wnstor(ID);
+    sabolf(ID);
+    ratmat(ID, A, B);
+    levsol(A, B, X, basnum.NLEVEL, ID);
+    for (int i = 1; i <= basnum.NLEVEL; ++i) modelp.LEVPOP(i, ID) = X(i);
+  }
+}
+
 // A set grid over the wavelengths (Angstrom, increasing): points 1 and 2 are
 // the edges and copies of points 3 and NFREQ, with the interpolation weights.
 inline void set_grid(const std::vector<double>& wl) {
@@ -227,13 +257,39 @@ class InScratchDir : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void put_file(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+    const auto dir = std::filesystem::path(name).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir);
     std::ofstream(name) << text;
   }
 
  private:
   std::filesystem::path old_, dir_;
 };
+
+using io::printed;
+
+// Runs F and returns what it printed before the Stop it must throw, with
+// the Stop's message and status.
+struct Stopped {
+  std::string out, message;
+  int status = 0;
+};
+template <class F>
+Stopped stopped(F&& f) {
+  Stopped r;
+  io::flush(6);
+  ::testing::internal::CaptureStdout();
+  try {
+    f();
+    r.status = -1;  // no stop
+  } catch (const Stop& s) {
+    r.message = s.message;
+    r.status = s.status;
+  }
+  io::flush(6);
+  r.out = ::testing::internal::GetCapturedStdout();
+  return r;
+}
 
 // Coefficient (cm^-1 amagat^-2) of row i, column j of the generated CIA tables.
 inline double cia_node(int i, int j) { return 1e-7 * (1 + 0.5 * i) * std::exp(0.3 * j); }

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere/lte_populations.hpp"
-#include "atmosphere/occupation.hpp"
 #include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
@@ -238,35 +236,16 @@ INSTANTIATE_TEST_SUITE_P(Models, Kirchhoff,
                                            Mixture{"cool", 4500, 1e11, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// LTE populations from the program's own solver, as the set-up obtains
-// them: dissolution constants, occupation probabilities, Saha-Boltzmann
-// factors and the population system of each depth. Its Saha constant and
+// LTE populations from the program's own solver. Its Saha constant and
 // Boltzmann factor are held in other precisions (2.0706e-16 in 64 bits,
 // k = 1.38054e-16) than those of the opacity (2.0706e-16 in 32 bits, h/k
 // from 4.79928144e-11): the two agree to about 2e-8.
 TEST(KirchhoffSolved, PopulationsOfTheLteSolver) {
   test::reset_continuum();
-  test::AtomBuilder b;
-  b.atom(1, {{1, 2, test::hydrogenic(1, 1, 8, 1)}}, 1);
-  for (int i = 1; i <= 8; ++i) levpar.IFWOP(i) = 1;
-  ionpar.IUPSUM(1) = -100;
-  opcpar.IOPHMI = opcpar.IRSCT = 1;
   basicm.MODRUN = 2;
   basicm.MODINI = -4;
+  test::solved_lte_hydrogen();
   test::set_grid(test::log_grid(500, 40000, 80));
-  static Array2<double, MLEV, MLEV> A;
-  static Array1<double, MLEV> B, X;
-  const double Ts[] = {6000, 9000, 15000};
-  for (int ID = 1; ID <= 3; ++ID) {
-    test::set_depth(ID, Ts[ID - 1], 1e13 * ID, 1e15 * ID);
-    inppar.ATDENS(1, ID) = 1e15 * ID;
-    dwnfr0(ID);
-    wnstor(ID);
-    sabolf(ID);
-    ratmat(ID, A, B);
-    levsol(A, B, X, basnum.NLEVEL, ID);
-    for (int i = 1; i <= basnum.NLEVEL; ++i) modelp.LEVPOP(i, ID) = X(i);
-  }
   croset(CROSS);
   for (int ID = 1; ID <= 3; ++ID) {
     opac(ID, CROSS, ABSO, EMIS, SCAT);
@@ -512,7 +491,20 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     const char* stop;
   };
   const int N = basnum.NFREQ;
-  auto lines = [] { lintot.NLNSET = 5; };
+  // One He II line with a tabulated profile: linop hands it to phe2.
+  auto lines = [] {
+    lintot.NLNSET = 1;
+    lintot.SETLIN.ensure(1);
+    lintot.SETLIN(1) = 1;
+    lintot.LINNLC.ensure(1);
+    lintot.LINION.ensure(1);
+    linprf.LINSPC.ensure(1);
+    lintot.LINNLC(1) = 0;
+    lintot.LINION(1) = 202;
+    linprf.LINSPC(1) = 6;
+    linprf.NSETSP = 1;
+    linprf.SETSPC(1) = 6;
+  };
   auto mols = [] {
     molflg.IFMOL = 1;
     molflg.TMOLIM = 1e5;
@@ -525,7 +517,7 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     molflg.TMOLIM = 1e5;
   };
   for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "linop: not available in this build"},
+           Case{"atomic lines", 0, N, +lines, "phe2: not available in this build"},
            Case{"atomic lines, mode 2", 2, N, +lines, ""},
            Case{"atomic lines, two points", 0, 2, +lines, ""},
            Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
@@ -537,10 +529,6 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
                   he2par.IHE2L = 1;
                 },
                 "he2lin: not available in this build"},
-           Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
-           Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
-           Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
-           Case{"Lyman wings", 0, N, +[] { opcpar.IOPHLI = 1; }, "lymlin: not available in this build"},
        }) {
     lintot.NLNSET = 0;
     moltot.NMLIST = 0;
@@ -560,6 +548,41 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
   crsavg.AVFLAG = 0;
   photcs.NPHT = 0;
   opcpar.IOPHLI = 0;
+}
+
+TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {
+  // One "fort.57" case on level 1 and one averaged-level table of a single
+  // point on level 2: each adds sigma n (1 - e^(-h nu/kT)) at every point.
+  const int N = basnum.NFREQ;
+  for (int MODRUN : {0, 2}) {
+    for (int points : {N, 2}) {
+      basicm.MODRUN = MODRUN;
+      basnum.NFREQ = points;
+      photcs.NPHT = 0;
+      crsavg.AVFLAG = 0;
+      run(1);
+      const FreqArray plain = ABSO;
+      photcs.NPHT = 1;
+      photcs.LEVPH(1) = 1;
+      for (int ij = 1; ij <= N; ++ij) photcs.CSPH(ij, 1) = 1e-18 * ij;
+      crsavg.AVFLAG = 1;
+      crsavg.AVSIGMAX.fill(0);
+      crsavg.AVSIGMAX(2) = 3;
+      crsavg.AVNPTS(2) = 1;
+      crsavg.AVSIGMA(2, 1) = 3e-18;
+      run(1);
+      for (int ij = 1; ij <= points; ++ij) {
+        const double SE = 1 - std::exp(-4.79928144e-11 * freqsy.FREQ(ij) / T);
+        const double added =
+            points > 2 ? SE * (1e-18 * ij * modelp.LEVPOP(1, 1) + 3e-18 * modelp.LEVPOP(2, 1)) : 0.0;
+        EXPECT_NEAR(ABSO(ij) - plain(ij), added, 1e-9 * added + 1e-12 * plain(ij)) << MODRUN << " " << ij;
+      }
+    }
+  }
+  basnum.NFREQ = N;
+  photcs.NPHT = 0;
+  crsavg.AVFLAG = 0;
+  crsavg.AVSIGMAX(2) = 0;
 }
 
 TEST_F(OpacModes, EmptyLineRoutinesAddNothing) {

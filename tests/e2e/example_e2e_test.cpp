@@ -66,14 +66,17 @@ class Example : public korvane::e2e::RunFolder {
     copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star");
   }
 
-  // Replaces the record of the wavelength range (line 6) of the control file.
-  void set_range(const std::string& record) const {
+  // Replaces line k of the control file.
+  void set_record(int k, const std::string& record) const {
     std::istringstream in(read("fort.55"));
     std::string out;
     int n = 0;
-    for (std::string line; std::getline(in, line);) out += (++n == 6 ? record : line) + "\n";
+    for (std::string line; std::getline(in, line);) out += (++n == k ? record : line) + "\n";
     write("fort.55", out);
   }
+
+  // Replaces the record of the wavelength range (line 6) of the control file.
+  void set_range(const std::string& record) const { set_record(6, record); }
 
   // Runs korvane on the example; the exit status and everything it printed.
   std::pair<int, std::string> run() const {
@@ -218,6 +221,79 @@ TEST_F(Example, BalmerLinesAtTheirWavelengthsGrowWithGravity) {
     }
     EXPECT_GT(g4[k].ew, 1.3 * g3[k].ew) << l.name << ": log g 4 against log g 3";
   }
+}
+
+// The example with transfer option 11 (record B1), which selects the
+// Feautrier solver with the scattering solved at every point, against the
+// default solver, which solves it at the set edges only.  Both solve it
+// exactly at the edges: the continuum files agree to the differencing.  At
+// the other points the default solver interpolates the scattering term
+// between the edges, which are continuum points: beyond the Lyman series the
+// spectra agree within 2 %; in the Lyman wings, where electron scattering
+// dominates the continuum, the line's own mean intensity lies well below the
+// continuum's and the default solver, which gives the wings the continuum's
+// scattered light, is brighter there at any set width.
+TEST_F(Example, FeautrierSolverAgreesWithTheDefaultSolver) {
+  std::vector<Point> spectrum[2];
+  std::vector<Point> continuum[2];
+  for (int k = 0; k < 2; ++k) {
+    if (k == 1) {
+      set_record(4, "11 0 0 0 0");
+      for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
+    }
+    const auto [status, report] = run();
+    if (const auto unbuilt = unbuilt_phase(report); status != 0 && unbuilt) {
+      GTEST_SKIP() << "needs the full pipeline (stopped in " << *unbuilt << ")";
+    }
+    ASSERT_EQ(status, 0) << last_line(report);
+    spectrum[k] = read_points(dir() / "fort.7");
+    continuum[k] = read_points(dir() / "fort.17");
+  }
+  ASSERT_GT(spectrum[0].size(), 1000u);
+  ASSERT_EQ(spectrum[1].size(), spectrum[0].size());
+  ASSERT_EQ(continuum[1].size(), continuum[0].size());
+  for (std::size_t i = 0; i < continuum[0].size(); ++i) {
+    const Point &a = continuum[0][i], &b = continuum[1][i];
+    ASSERT_EQ(a.wlam, b.wlam);
+    EXPECT_NEAR(b.flux / a.flux, 1.0, 5e-3) << a.text << " | " << b.text;
+  }
+  int beyond = 0;
+  int differ = 0;  // records the option changed: the other solver ran
+  for (std::size_t i = 0; i < spectrum[0].size(); ++i) {
+    const Point &a = spectrum[0][i], &b = spectrum[1][i];
+    ASSERT_EQ(a.wlam, b.wlam);
+    differ += a.text != b.text;
+    ASSERT_TRUE(std::isfinite(b.flux) && b.flux > 0) << b.text;
+    if (a.wlam >= 1300.0) {
+      EXPECT_NEAR(b.flux / a.flux, 1.0, 0.02) << a.text << " | " << b.text;
+      ++beyond;
+    } else {
+      EXPECT_LT(b.flux / a.flux, 1.005) << a.text << " | " << b.text;
+    }
+  }
+  EXPECT_GT(beyond, 1000);
+  EXPECT_GT(differ, 1000);
+}
+
+// A standard depth below 1 lays out a continuum grid for the line selection
+// and computes the continuum on it at every depth. A continuum run selects
+// no lines, so its spectrum is that of the run with a standard depth.
+TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
+  set_range("4200. 6700. 10. 0. 1e-4 1.");
+  const auto [status, report] = run();
+  if (status != 0 && unbuilt_phase(report)) {
+    GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
+  }
+  ASSERT_EQ(status, 0) << last_line(report);
+  EXPECT_NE(report.find("IDSTD, NDSTEP =    46    0"), std::string::npos);
+  const std::string spectrum = read("fort.7");
+  ASSERT_FALSE(spectrum.empty());
+
+  set_record(1, "2 -1 0");
+  const auto [status_grid, report_grid] = run();
+  ASSERT_EQ(status_grid, 0) << last_line(report_grid);
+  EXPECT_NE(report_grid.find("IDSTD, NDSTEP =    46    1"), std::string::npos);
+  EXPECT_EQ(read("fort.7"), spectrum);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// The continuum sums of one depth and frequency.
+#include "continuum/continuum_point.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "atmosphere/records.hpp"
+#include "common/records.hpp"
+#include "continuum/additional_sources.hpp"
+#include "continuum/cross_sections.hpp"
+#include "continuum/dissolved_levels.hpp"
+#include "continuum/lyman_wings.hpp"
+#include "continuum/negative_hydrogen.hpp"
+#include "control/records.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr double kPlanckF = double(6.6256e-27f);  // h of the edge frequencies
+constexpr double kPopFloor = double(1e-20f);
+
+}  // namespace
+
+void fill_cross_sections(CrossArray& CROSS, const FreqArray& FR, int N) {
+  for (int ij = 1; ij <= N; ++ij) {
+    for (int i = 1; i <= MLEV; ++i) CROSS(i, ij) = 0;
+  }
+  for (int IT = 1; IT <= basnum.NLEVEL; ++IT) {
+    for (int ij = 1; ij <= N; ++ij) {
+      if (dissol.DISFLAG(IT) == 5) {
+        // Dissolved edge: the cross-section goes on below the edge, down to the dissolution limit.
+        CROSS(IT, ij) = sigk(FR(ij), IT, 1);
+        if (dissol.DISFRQ(IT) > FR(ij)) CROSS(IT, ij) = 0;
+      } else {
+        CROSS(IT, ij) = sigk(FR(ij), IT, 0);
+      }
+    }
+  }
+}
+
+DepthConstants depth_constants(int ID) {
+  DepthConstants C{};
+  C.T = modelp.TEMP(ID);
+  C.ANE = modelp.ELEC(ID);
+  C.HKT = 4.79928144e-11 / C.T;
+  C.TK = C.HKT / 6.6256e-27;
+  C.SGFF = 3.694e8 / std::sqrt(C.T);
+  C.CON = double(2.0706e-16f) / C.T / std::sqrt(C.T);
+  C.CONTS = double(1e-36f) / C.CON;
+  C.SCE = 6.6516e-25 * C.ANE;
+  return C;
+}
+
+PointSums continuum_point(int ID, const DepthConstants& C, double FR, const CrossArray& CROSS, int ij,
+                          PointRules rules) {
+  PointSums s{};
+  const double T = C.T;
+  const double HKTFR = C.HKT * FR;
+  for (int IL = 1; IL <= basnum.NION; ++IL) {
+    const int NNX = ionpar.NNEXT(IL);
+    const double ANP = modelp.LEVPOP(NNX, ID);  // population of the ion's continuum level
+    const bool ion_open = !rules.population_floor || ANP >= kPopFloor;
+    for (int i = ionpar.NFIRST(IL); ion_open && i <= ionpar.NLAST(IL); ++i) {
+      if (rules.population_floor && modelp.LEVPOP(i, ID) < kPopFloor) continue;
+      double SG = 0;
+      if (levpar.IFWOP(i) < 0) {
+        SG = sgmerg(i, ID, FR);
+      } else {
+        SG = CROSS(i, ij);
+        if (dissol.DISFLAG(i) == 5) {
+          double DW = 1;
+          dwnfr1(FR, levpar.ENION(i) / kPlanckF, ID, ionpar.IZ(levpar.IEL(i)), DW);
+          SG *= DW;
+        }
+      }
+      if (SG <= 0) continue;
+      s.ABF += modelp.LEVPOP(i, ID) * SG;
+      // With the threshold the term is kept from CONTS on. Guard: where
+      // exp(E / kT) alone would overflow (large ionisation energies at low
+      // temperature) it is combined with exp(-h nu / kT) in one exponent and
+      // kept in EBFX, which carries that factor already.
+      const double EX = levpar.ENION(i) * C.TK;
+      const double BASE = modelp.OCCPRB(i, ID) * SG * ANP;
+      if (rules.conts_drop && EX < 700) {
+        const double XX = BASE * std::exp(EX);
+        if (XX >= C.CONTS) s.EBF += levpar.G(i) * XX * C.CON / levpar.G(NNX);
+      } else if (BASE > 0) {
+        const double ARG = EX - HKTFR;
+        const double XX = ARG < 700 ? BASE * std::exp(ARG) : std::exp(std::log(BASE) + ARG);
+        s.EBFX += levpar.G(i) * XX * C.CON / levpar.G(NNX);
+      }
+    }
+    if (ionpar.MODEFF(IL) != 0 && ANP > 0) {
+      if (IL == auxind.IELHM) {
+        s.AFF += sffhmi(ANP, FR, T);
+      } else {
+        const int IZ = ionpar.IZ(IL);
+        const int CH = IZ * IZ;
+        const double SF1 = C.SGFF * CH * ANP / (FR * FR * FR);
+        // exp(h nu_nff / kT) - 1 stands for the bound-free of the levels above the explicit ones.
+        const double ARG = C.HKT * std::min(ionpar.FRNFF(IL), FR);
+        if (ARG < 700) {
+          double SF2 = std::exp(ARG);
+          if (ionpar.MODEFF(IL) == 2) SF2 = gfree(T, FR / CH) + SF2 - 1;
+          s.AFF += SF1 * SF2;
+        } else {
+          s.AFF += std::exp(std::log(SF1) + ARG);  // the Gaunt-factor correction is negligible here
+        }
+      }
+    }
+  }
+  opadd(0, ID, FR, s.ABAD, s.EMAD, s.SCAD);
+  if (opcpar.IOPHLI != 0) {
+    lymlin(ID, FR, s.ABLY, s.EMLY, s.SCLY);
+    s.ABAD += s.ABLY;
+    s.EMAD += s.EMLY;
+    s.SCAD += s.SCLY;
+  }
+  s.X = std::exp(-HKTFR);
+  s.X1 = 1 - s.X;
+  const double F15 = double(1e-15f) * FR;
+  s.B = 0.014743 * (F15 * F15 * F15);
+  return s;
+}
+
+}  // namespace korvane
