@@ -133,37 +133,42 @@ TEST_F(WindRun, ThinWindOverTheContinuum) {
   EXPECT_EQ(label, "NFTOT=");
   EXPECT_EQ(nftot, 8999);  // 2 i - 1 points on non-core ray i = 2..90, 90 on each of 10 core rays
 
+  // The continuum of the wind, written on the first set before its line
+  // opacities are needed, against the plane-parallel run of the same model.
   const std::optional<std::string> phase = unbuilt_phase(out);
   if (phase) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(kWaitingFor.count(*phase)) << "stopped in " << *phase << "\n" << out;
-    GTEST_SKIP() << "the wind spectrum needs " << *phase << ", not in this build";
+  } else {
+    ASSERT_EQ(r.status, 0) << out;
   }
-  ASSERT_EQ(r.status, 0) << out;
+  const auto wind = read_points(read("fort.17"));
+  std::vector<Point> spectrum = read_points(read("fort.7"));
+  if (!wind.empty()) {
+    EXPECT_EQ(wind.size(), 501u);  // 3500 to 5000 A in steps of about 3 A
+    copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star" / "fort.55", "fort.55");
+    std::istringstream in(read("fort.55"));
+    std::string control;
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+      control += (++n == 6 ? "3500. 5000. 10. 0. 1e-4 20." : l) + "\n";
+    write("fort.55", control);
+    for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
+    const auto pp_run = run();
+    ASSERT_EQ(pp_run.status, 0) << pp_run.out;
+    const auto pp = read_points(read("fort.17"));
+    ASSERT_GE(pp.size(), 2u);
+    for (const auto& p : pp) EXPECT_NEAR(at(wind, p.wlam) / p.flux, 1.0, 0.05) << p.wlam;
+  }
+  if (phase) GTEST_SKIP() << "the wind spectrum needs " << *phase << ", not in this build";
+  ASSERT_FALSE(wind.empty());
 
   // The spectrum: positive, above the floor of "fort.7".
-  const auto spectrum = read_points(read("fort.7"));
   ASSERT_GT(spectrum.size(), 10u);
   for (const auto& p : spectrum) {
     EXPECT_GT(p.flux, 1e-30) << p.wlam;
     EXPECT_TRUE(std::isfinite(p.flux)) << p.wlam;
   }
-  const auto wind = read_points(read("fort.17"));
-  ASSERT_GT(wind.size(), 100u);
-
-  // The plane-parallel run of the same model and range.
-  copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star" / "fort.55", "fort.55");
-  std::istringstream in(read("fort.55"));
-  std::string control;
-  int n = 0;
-  for (std::string l; std::getline(in, l);) control += (++n == 6 ? "3500. 5000. 10. 0. 1e-4 20." : l) + "\n";
-  write("fort.55", control);
-  for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
-  const auto pp_run = run();
-  ASSERT_EQ(pp_run.status, 0) << pp_run.out;
-  const auto pp = read_points(read("fort.17"));
-  ASSERT_GE(pp.size(), 2u);
-  for (const auto& p : pp) EXPECT_NEAR(at(wind, p.wlam) / p.flux, 1.0, 0.05) << p.wlam;
 }
 
 }  // namespace
