@@ -324,16 +324,22 @@ void rtewin(int IU) {
         chi_k[b] = x;
         SRC[k - 1][b] = s;
       }
+      // A short last block fills its remaining lanes, so that the loops
+      // below run over whole blocks.
+      for (int b = nb; b < NB; ++b) {
+        chi_k[b] = chi_k[0];
+        SRC[k - 1][b] = SRC[k - 1][0];
+      }
 
       // Optical depth from the observer; the far half retraces the near half.
       if (k == 1) {
-        for (int b = 0; b < nb; ++b) TAU[0][b] = 0;
+        for (int b = 0; b < NB; ++b) TAU[0][b] = 0;
       } else {
         const int m = k - 1 < p ? k - 1 : 2 * p - k;
         const double len = fine ? coraf.DZFINE(IU, m) : cr.DZRAY(IU, m);
-        for (int b = 0; b < nb; ++b) TAU[k - 1][b] = TAU[k - 2][b] + 0.5 * (chi_prev[b] + chi_k[b]) * len;
+        for (int b = 0; b < NB; ++b) TAU[k - 1][b] = TAU[k - 2][b] + 0.5 * (chi_prev[b] + chi_k[b]) * len;
       }
-      std::copy_n(chi_k, nb, chi_prev);
+      std::copy_n(chi_k, NB, chi_prev);
     }
 
     if (central) {
@@ -349,9 +355,10 @@ void rtewin(int IU) {
     // Far-end boundary (the core, or nothing behind the envelope), then the
     // sweep towards the observer.
     double in[NB];
-    for (int b = 0; b < nb; ++b) {
+    for (int b = 0; b < NB; ++b) {
+      const int j = j0 + std::min(b, nb - 1);
       const double dlast = TAU[n - 1][b] - TAU[n - 2][b];
-      const double ic = noncore ? 0.0 : core_intensity(freqsy.FREQSV(j0 + b), dlast);
+      const double ic = noncore ? 0.0 : core_intensity(freqsy.FREQSV(j), dlast);
       in[b] = boundary_start(ic, dlast, SRC[n - 1][b], SRC[n - 2][b]);
     }
     for (int k = n - 1; k >= 1; --k) {
@@ -359,7 +366,7 @@ void rtewin(int IU) {
       const double* t0 = TAU[k - 1];
       const double* s1 = SRC[k];
       const double* s0 = SRC[k - 1];
-      for (int b = 0; b < nb; ++b) {
+      for (int b = 0; b < NB; ++b) {
         const double t = t1[b] - t0[b];
         const double d = t * t + 2 * t + 2;
         in[b] = (2 * in[b] + t * s1[b] + t * (1 + t) * s0[b]) / d;
