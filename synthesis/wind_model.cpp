@@ -65,6 +65,22 @@ void check_record(const WindRecord& w, int nd) {
   }
 }
 
+// Temperature, turbulence, composition and mean masses of point j to point i.
+void copy_point(int j, int i) {
+  auto& m = modelp;
+  auto& ip = inppar;
+  m.TEMP(i) = m.TEMP(j);
+  m.VTURB2(i) = m.VTURB2(j);
+  ip.WMM(i) = ip.WMM(j);
+  ip.WMY(i) = ip.WMY(j);
+  ip.YTOT(i) = ip.YTOT(j);
+  for (int a = 1; a <= basnum.NATOM; ++a) {
+    atopar.ABNAT(a, i) = atopar.ABNAT(a, j);
+    atopar.ABNCH(a, i) = atopar.ABNCH(a, j);
+  }
+  for (int e = 1; e <= MELEM; ++e) atobln.ABNDEP(e, i) = atobln.ABNDEP(e, j);
+}
+
 }  // namespace
 
 void velset() {
@@ -181,41 +197,16 @@ void velset() {
   // Every per-depth quantity to the new indexing, from the bottom up.  The
   // turbulence and the column mass move too: the fine ray grids take their
   // steps from the one, the two-level line optical depths integrate the other.
-  auto& ip = inppar;
-  auto& ap = atopar;
-  auto& ab = atobln;
   const int NLEVEL = basnum.NLEVEL;
-  const int NATOM = basnum.NATOM;
   for (int j = ND; j >= 1; --j) {
     const int i = j + N;
-    m.TEMP(i) = m.TEMP(j);
     m.ELEC(i) = m.ELEC(j);
-    m.VTURB2(i) = m.VTURB2(j);
     m.CMASS(i) = m.CMASS(j);
     for (int l = 1; l <= NLEVEL; ++l) m.LEVPOP(l, i) = m.LEVPOP(l, j);
-    ip.WMM(i) = ip.WMM(j);
-    ip.WMY(i) = ip.WMY(j);
-    ip.YTOT(i) = ip.YTOT(j);
-    for (int a = 1; a <= NATOM; ++a) {
-      ap.ABNAT(a, i) = ap.ABNAT(a, j);
-      ap.ABNCH(a, i) = ap.ABNCH(a, j);
-    }
-    for (int e = 1; e <= MELEM; ++e) ab.ABNDEP(e, i) = ab.ABNDEP(e, j);
+    copy_point(j, i);
     DEN0(i) = m.DENS(j);
   }
-  for (int i = 1; i <= N; ++i) {
-    const int t = N + 1;
-    m.TEMP(i) = m.TEMP(t);
-    m.VTURB2(i) = m.VTURB2(t);
-    ip.WMM(i) = ip.WMM(t);
-    ip.WMY(i) = ip.WMY(t);
-    ip.YTOT(i) = ip.YTOT(t);
-    for (int a = 1; a <= NATOM; ++a) {
-      ap.ABNAT(a, i) = ap.ABNAT(a, t);
-      ap.ABNCH(a, i) = ap.ABNCH(a, t);
-    }
-    for (int e = 1; e <= MELEM; ++e) ab.ABNDEP(e, i) = ab.ABNDEP(e, t);
-  }
+  for (int i = 1; i <= N; ++i) copy_point(N + 1, i);
   basicm.IDSTD += N;
   covel.VINF = 1e5 * VINF;
 
