@@ -59,6 +59,8 @@ void check_record(const WindRecord& w, int nd) {
     bad_item("NRDENS = " + std::to_string(coradi.NRDENS) +
              " outside 0 and 2 .. MDENS = " + std::to_string(MDENS));
   }
+  if (w.NDA > MDEP)
+    bad_item("NDA = " + std::to_string(w.NDA) + " rows exceed MDEP = " + std::to_string(MDEP));
   if (coradi.NRFINE > nray) {
     bad_item("NRFINE = " + std::to_string(coradi.NRFINE) +
              " exceeds the NDRAD + NCORE = " + std::to_string(nray) + " rays");
@@ -120,7 +122,13 @@ void velset() {
   double z = 0;
   R(ND + N) = RSTAR;
   for (int j = ND - 1; j >= 1; --j) {
-    z += 2 * (m.CMASS(j + 1) - m.CMASS(j)) / (m.DENS(j + 1) + m.DENS(j));
+    const double dz = 2 * (m.CMASS(j + 1) - m.CMASS(j)) / (m.DENS(j + 1) + m.DENS(j));
+    // Two points at one radius would give two rays one direction.
+    if (!(dz > 0)) {
+      quit("velset: the column mass of the model does not increase from depth " + std::to_string(j) + " to " +
+           std::to_string(j + 1) + ", so the two have no distinct radii");
+    }
+    z += dz;
     R(j + N) = RSTAR + z;
   }
   for (int j = 1; j <= ND; ++j) {
@@ -254,7 +262,7 @@ void velset() {
   // The model resampled at densities equidistant in their logarithm (printed
   // only); a single row is taken at the outermost density.
   if (w.NDA >= 1) {
-    const int NDA = std::min(w.NDA, MDEP);
+    const int NDA = w.NDA;
     std::array<double, MDEP> x{}, d{}, col{};
     std::array<std::array<double, MDEP>, 5> res{};
     const double l1 = std::log(m.DENS(1));

@@ -269,6 +269,7 @@ TEST_F(WindModel, RecordsTheModelCannotBeBuiltFromStop) {
       {"7. 20. 1e-6 1e-12 1. 60 5 0 0 0", "exceeds the continuity velocity of the model nowhere"},
       {"0. 20. 1e-6 1000. 1. 60 5 0 0 0", "RSTAR = 0 must be positive"},
       {"7. 20. 0. 1000. 1. 60 5 0 0 0", "AMLOSS = 0 must be positive"},
+      {"7. 20. 1e-6 1000. 1. 60 5 0 0 101", "NDA = 101 rows exceed MDEP = 100"},
   };
   for (const auto& c : cases) {
     reset();
@@ -277,6 +278,16 @@ TEST_F(WindModel, RecordsTheModelCannotBeBuiltFromStop) {
     EXPECT_TRUE(stopped) << c.record;
     EXPECT_NE(out_.find(c.message), std::string::npos) << c.record << "\n" << out_;
   }
+}
+
+TEST_F(WindModel, ModelWithoutDistinctRadiiStops) {
+  modelp.CMASS(10) = modelp.CMASS(9);
+  bool stopped = false;
+  run("7. 20. 1e-6 1000. 1. 60 5 0 0 0", &stopped);
+  EXPECT_TRUE(stopped);
+  EXPECT_NE(out_.find("velset: the column mass of the model does not increase from depth 9 to 10"),
+            std::string::npos)
+      << out_;
 }
 
 // ---- Radiation temperatures ----

@@ -239,6 +239,7 @@ class PlaneParallelLimit : public WindTransfer {
     set_opacity(chi, eta, sig);
     records = continuum();
     wind_flux = ray_flux();
+    wind_iref = {refdep.IREF(1), refdep.IREF(2)};
     wind_cont.clear();
     for (int ij = 1; ij <= 2; ++ij) wind_cont.push_back(emflux.FLUXC(ij));
 
@@ -266,7 +267,11 @@ class PlaneParallelLimit : public WindTransfer {
     }
     rtecd();
     pp_flux = {emflux.FLUX(3), emflux.FLUX(4)};
+    pp_iref = {refdep.IREF(3), refdep.IREF(4)};
   }
+  // Where the optical depth passes 2/3: a point of the central ray, which
+  // has the depth points; a depth of the plane-parallel solution.
+  std::vector<int> wind_iref, pp_iref;
 };
 
 TEST_F(PlaneParallelLimit, FluxesAgreeWithThePlaneParallelSolver) {
@@ -280,6 +285,8 @@ TEST_F(PlaneParallelLimit, FluxesAgreeWithThePlaneParallelSolver) {
       EXPECT_NEAR(0.5 * wind[ij - 1] / pp[ij - 1], 1.0, 0.01) << ij << "\n" << records;
       EXPECT_NEAR(cont[ij - 1] * C_ANG / (nu * nu) / pp[ij - 1], 1.0, 0.01) << ij;
     }
+    EXPECT_EQ(wind_iref, pp_iref);
+    EXPECT_GT(wind_iref[0], 1);
     const auto its = iterations(records);
     if (albedo == 0) {
       EXPECT_EQ(its, (std::vector<int>{1, 2, 1, 2}));
