@@ -3,17 +3,17 @@
 // masses a year, 1000 km/s, out to 20 stellar radii) over the continuum from
 // 3500 to 5000 A.  The set-up must print the junction of the velocity law,
 // the extended model with a constant mass flux, the radiation temperatures
-// and write "NFTOT=".  The run then needs the wind continuum opacity: until
-// it is in this build the run stops there; once it is, the spectrum must be
-// positive and the continuum within 5 % of the plane-parallel run of the
-// same model, since the wind is thin.
+// and write "NFTOT=".  The continuum of the wind, written on the first set,
+// must lie within 5 % of the plane-parallel run of the same model, since the
+// wind is thin.  The sets then need the hydrogen lines of the wind mode:
+// until they are in this build the run stops there; once they are, the
+// spectrum must be positive.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 using korvane::e2e::slurp;
 using korvane::e2e::unbuilt_phase;
 
-// Routines of the wind continuum that a build may still lack; a stop in any
-// other routine, or for any other reason, is a failure.
-const std::set<std::string> kWaitingFor = {"crosew", "opacw", "hydliw", "he2liw"};
+// The routine of the wind run that a build may still lack: the hydrogen
+// lines of the wind mode.  A stop in any other routine, or for any other
+// reason, is a failure.
+constexpr const char* kWaitingFor = "hydliw";
 
 struct Point {
   double wlam, flux;
@@ -138,7 +139,7 @@ TEST_F(WindRun, ThinWindOverTheContinuum) {
   const std::optional<std::string> phase = unbuilt_phase(out);
   if (phase) {
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(kWaitingFor.count(*phase)) << "stopped in " << *phase << "\n" << out;
+    EXPECT_EQ(*phase, kWaitingFor) << out;
   } else {
     ASSERT_EQ(r.status, 0) << out;
   }
