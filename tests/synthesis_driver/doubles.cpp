@@ -7,6 +7,8 @@
 #include "continuum/extra_cross_sections.hpp"
 #include "continuum/opacity.hpp"
 #include "continuum/wind_opacity.hpp"
+#include "control/records.hpp"
+#include "linelist/records.hpp"
 #include "optable/grid.hpp"
 #include "synthesis/hydrogen_table.hpp"
 #include "synthesis/molecular_set.hpp"
@@ -18,6 +20,24 @@ namespace korvane {
 namespace driver {
 
 std::string calls() { return test::join_calls(log.calls); }
+
+void reset_set_records() {
+  log = Log{};
+  basicm = Basicm{};
+  basnum = Basnum{};
+  lblank = Lblank{};
+  blapar = Blapar{};
+  limpar = Limpar{};
+  nxtini = Nxtini{};
+  molflg.IFMOL = 0;
+  molflg.NMOLEC = 0;
+  moltot.NMLIST = 0;
+  lintot = Lintot{};
+  linprf = Linprf{};
+  auxind = Auxind{};
+  he2par = He2par{};
+  iprntr.IPRNTR = 0;
+}
 
 double kappa_abs(int id, double nu) { return 1e-8 * id * (nu / 1e15) * (nu / 1e15) + kappa_scat(id); }
 double kappa_emis(int id, double nu) { return 1e-12 * id * nu / 1e15; }

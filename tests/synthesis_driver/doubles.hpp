@@ -14,6 +14,10 @@ struct Log {
 };
 inline Log log;
 
+// A fresh log and the records a set starts from, at zero (no molecules, no
+// lines loaded, print level 0).
+void reset_set_records();
+
 // The log as one text, names separated by blanks.
 std::string calls();
 

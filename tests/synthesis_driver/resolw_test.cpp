@@ -41,19 +41,7 @@ class Resolw : public io::InTempDir {
   void reset() {
     io::reset_all();
     std::remove("fort.17");
-    driver::log = driver::Log{};
-    basicm = Basicm{};
-    basnum = Basnum{};
-    lblank = Lblank{};
-    blapar = Blapar{};
-    limpar = Limpar{};
-    nxtini = Nxtini{};
-    molflg.IFMOL = 0;
-    lintot = Lintot{};
-    linprf = Linprf{};
-    auxind = Auxind{};
-    he2par = He2par{};
-    iprntr.IPRNTR = 0;
+    driver::reset_set_records();
     basicm.ISPHER = 1;
     basicm.MODRUN = basicm.MODINI = 2;
     basnum.NFREQS = 50;
