@@ -116,6 +116,7 @@ void attach_file_ion(int i) {
   }
 }
 
+// Whether the first N table ions hold the ion of atomic number IAT, charge ICH.
 bool in_table(int iat, int ich, int n) {
   for (int i = 1; i <= n; ++i) {
     if (nl2par.IATTB(i) == iat && nl2par.ICHTB(i) == ich) return true;
@@ -161,6 +162,7 @@ int add_explicit_ions(int m) {
   return m;
 }
 
+// Mode 0: the table from the limits file and the explicit ions.
 void build_table() {
   auto& t = nl2par;
   for (auto* a : {&t.ELIMEV, &t.ELIMOD, &t.ELIMAU}) a->fill(0);
