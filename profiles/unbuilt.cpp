@@ -55,15 +55,6 @@ void linopw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
   not_available("linopw");
 }
 
-// Zeros where no set point is flagged for hydrogen lines.
-void hydliw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (auxind.IATH <= 0) return;
-  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
-    if (hylpaw.IHYLW(ij) > 0) not_available("hydliw");
-  }
-}
-
 void he2liw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
   clear(ABLIN, EMLIN, 1, basnum.NFREQ);
   if (he2par.IFHE2 < 1) return;
