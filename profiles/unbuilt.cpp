@@ -31,12 +31,6 @@ void ghydop(int, int, int, std::span<const double>, Array1<double, MFRQ>&, Array
   not_available("ghydop");
 }
 
-void linop(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (lintot.NLNSET == 0) return;
-  not_available("linop");
-}
-
 void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double, int ILIST) {
   clear(ABLIN, EMLIN, 1, basnum.NFREQ);
   if (modelp.TEMP(ID) > molflg.TMOLIM || moltot.NMLSET(ILIST) == 0 || moltot.MLDONE(ILIST) != 0) return;

@@ -491,7 +491,20 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     const char* stop;
   };
   const int N = basnum.NFREQ;
-  auto lines = [] { lintot.NLNSET = 5; };
+  // One He II line with a tabulated profile: linop hands it to phe2.
+  auto lines = [] {
+    lintot.NLNSET = 1;
+    lintot.SETLIN.ensure(1);
+    lintot.SETLIN(1) = 1;
+    lintot.LINNLC.ensure(1);
+    lintot.LINION.ensure(1);
+    linprf.LINSPC.ensure(1);
+    lintot.LINNLC(1) = 0;
+    lintot.LINION(1) = 202;
+    linprf.LINSPC(1) = 6;
+    linprf.NSETSP = 1;
+    linprf.SETSPC(1) = 6;
+  };
   auto mols = [] {
     molflg.IFMOL = 1;
     molflg.TMOLIM = 1e5;
@@ -504,7 +517,7 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     molflg.TMOLIM = 1e5;
   };
   for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "linop: not available in this build"},
+           Case{"atomic lines", 0, N, +lines, "phe2: not available in this build"},
            Case{"atomic lines, mode 2", 2, N, +lines, ""},
            Case{"atomic lines, two points", 0, 2, +lines, ""},
            Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
@@ -516,9 +529,6 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
                   he2par.IHE2L = 1;
                 },
                 "he2lin: not available in this build"},
-           Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
-           Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
-           Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
        }) {
     lintot.NLNSET = 0;
     moltot.NMLIST = 0;
@@ -538,6 +548,41 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
   crsavg.AVFLAG = 0;
   photcs.NPHT = 0;
   opcpar.IOPHLI = 0;
+}
+
+TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {
+  // One "fort.57" case on level 1 and one averaged-level table of a single
+  // point on level 2: each adds sigma n (1 - e^(-h nu/kT)) at every point.
+  const int N = basnum.NFREQ;
+  for (int MODRUN : {0, 2}) {
+    for (int points : {N, 2}) {
+      basicm.MODRUN = MODRUN;
+      basnum.NFREQ = points;
+      photcs.NPHT = 0;
+      crsavg.AVFLAG = 0;
+      run(1);
+      const FreqArray plain = ABSO;
+      photcs.NPHT = 1;
+      photcs.LEVPH(1) = 1;
+      for (int ij = 1; ij <= N; ++ij) photcs.CSPH(ij, 1) = 1e-18 * ij;
+      crsavg.AVFLAG = 1;
+      crsavg.AVSIGMAX.fill(0);
+      crsavg.AVSIGMAX(2) = 3;
+      crsavg.AVNPTS(2) = 1;
+      crsavg.AVSIGMA(2, 1) = 3e-18;
+      run(1);
+      for (int ij = 1; ij <= points; ++ij) {
+        const double SE = 1 - std::exp(-4.79928144e-11 * freqsy.FREQ(ij) / T);
+        const double added =
+            points > 2 ? SE * (1e-18 * ij * modelp.LEVPOP(1, 1) + 3e-18 * modelp.LEVPOP(2, 1)) : 0.0;
+        EXPECT_NEAR(ABSO(ij) - plain(ij), added, 1e-9 * added + 1e-12 * plain(ij)) << MODRUN << " " << ij;
+      }
+    }
+  }
+  basnum.NFREQ = N;
+  photcs.NPHT = 0;
+  crsavg.AVFLAG = 0;
+  crsavg.AVSIGMAX(2) = 0;
 }
 
 TEST_F(OpacModes, EmptyLineRoutinesAddNothing) {
