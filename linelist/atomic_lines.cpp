@@ -46,16 +46,6 @@ LineValues v;
 bool matcher_ready = false;
 int n_searched = 0, n_unmatched = 0, n_multiple = 0, n_unique = 0;
 
-// Wavelength (nm) in vacuum of an air wavelength: Edlen's 1953 dispersion
-// formula of standard air.
-double air_to_vacuum(double alam) {
-  double W = 10 * alam;
-  const double S = 1e8 / (W * W);
-  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
-  W = W * (1 + 1e-6 * N1);
-  return double(0.1f) * W;
-}
-
 // The text list is read as "fort.12", the file the identification table is
 // written to: the table would overwrite it while it is read.
 void refuse_identification_file(const std::string& name) {
@@ -145,6 +135,14 @@ void make_room(int il) {
 }
 
 }  // namespace
+
+double air_to_vacuum(double alam) {
+  double W = 10 * alam;
+  const double S = 1e8 / (W * W);
+  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
+  W = W * (1 + 1e-6 * N1);
+  return double(0.1f) * W;
+}
 
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;
