@@ -29,10 +29,4 @@ void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
   not_available("molop");
 }
 
-void linopw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (lintot.NLNSET == 0) return;
-  not_available("linopw");
-}
-
 }  // namespace korvane
