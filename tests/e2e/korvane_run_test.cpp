@@ -18,9 +18,9 @@ using korvane::e2e::slurp;
 // The phases of the run order up to the set-up and the routines the set-up
 // calls, in the order they are met.
 constexpr const char* kPhases[] = {"initia", "getlal", "inpmod", "inkur",  "change", "inpbf",
-                                   "ingrid", "velset", "radtem", "setray", "wgtjh1", "sigavs", "hydini",
-                                   "xenini", "he1ini", "he2ini", "dwnfr0", "wnstor", "pretab", "croset",
-                                   "opac",   "crosew", "opacon", "opacw",  "inimod", "tint"};
+                                   "ingrid", "sigavs", "hydini", "xenini", "he1ini", "he2ini",
+                                   "dwnfr0", "wnstor", "pretab", "croset", "opac",   "crosew",
+                                   "opacon", "opacw",  "inimod", "tint"};
 
 class KorvaneRun : public korvane::e2e::RunFolder {
  protected:
