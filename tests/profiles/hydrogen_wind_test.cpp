@@ -16,6 +16,8 @@
 #include "profiles/stark.hpp"
 #include "synthesis/hydrogen_set.hpp"
 #include "synthesis/records.hpp"
+#include "tests/profiles/hydrogen_sums.hpp"
+#include "tests/profiles/line_grid.hpp"
 
 namespace korvane {
 namespace {
@@ -24,55 +26,29 @@ constexpr double kC = 2.997925e18;  // Angstrom / s
 constexpr int kTop = 40;            // explicit H I levels 1..40, all of them used
 constexpr int kProton = 41;
 
-double planck(double nu, double t) {
-  const double h = 6.62607015e-27, k = 1.380649e-16, c = 2.99792458e10;
-  return 2 * h * nu * nu * nu / (c * c) / std::expm1(h * nu / (k * t));
-}
-
-double occupation(int n) { return 1.0 / (1.0 + std::pow(n / 25.0, 8)); }
-
-using Out = Array1<double, MFRQ>;
-struct Result {
-  Out ab, em;
-};
+using testing::abso;
+using testing::emis;
+using testing::occupation;
+using testing::planck;
+using testing::range;
+using Result = testing::HydrogenSums;
 
 class Hydliw : public ::testing::Test {
  protected:
   void SetUp() override {
-    auxind = Auxind{};
-    auxind.IATH = 1;
-    auxind.N0H = 1;
-    auxind.N1H = kTop;
-    auxind.NKH = kProton;
+    testing::hydrogen_atom(kTop, kProton);
     levpar.IFWOP.fill(0);
-    modelp.POPNU(1, 1, 1) = 1.0;
-    inppar.AIRLIM = 2000;
-    inppar.LOGG = 4.0;
-    quasun = Quasun{};
-    hhebrd = Hhebrd{};
-    gompar = Gompar{};
     lasers.LASOFF = false;
     callarda.NQSAT = 0;
     callardc.NQSAT = 0;
-    hydprf.ILHYD.fill(0);
-    hydprf.IHYTAB = 0;
-    xenprf.ILXEN.fill(0);
     hylpaw = Hylpaw{};
     depth(1, 1e4, 1e14);
     depth(2, 6500, 3e12, 2e5);
   }
 
-  // A depth in LTE: explicit levels from the Saha-Boltzmann formula with the
-  // occupation probabilities, protons as many as electrons.
+  // A depth in LTE.
   static void depth(int id, double t, double ne, double vturb = 0.0) {
-    modelp.TEMP(id) = t;
-    modelp.ELEC(id) = ne;
-    modelp.VTURB2(id) = vturb * vturb;
-    modelp.LEVPOP(kProton, id) = ne;
-    for (int n = 1; n <= MQNUM; ++n) modelp.OCCHYD(n, id) = occupation(n);
-    const double saha = 4.1412e-16 * ne * ne / std::pow(t, 1.5);
-    for (int n = 1; n <= kTop; ++n)
-      modelp.LEVPOP(n, id) = occupation(n) * saha * n * n * std::exp(157803.0 / (n * n * t));
+    testing::lte_hydrogen_depth(id, t, ne, vturb, kTop, kProton);
   }
 
   // Set points at the given wavelengths (Angstrom, blue to red).
@@ -100,46 +76,11 @@ class Hydliw : public ::testing::Test {
     hydliw(id, r.ab, r.em);
     return r;
   }
-  // The sums before stimulated emission, taken back from the results.
-  static double abso(const Result& r, int ij) {
-    const double f15 = 1e-15 * freqsy.FREQ(ij);
-    return r.ab(ij) + r.em(ij) / (double(0.014743f) * f15 * f15 * f15);
-  }
-  static double emis(const Result& r, int ij, int id = 1) {
-    const double fr = freqsy.FREQ(ij);
-    const double f15 = 1e-15 * fr;
-    return r.em(ij) /
-           (double(0.014743f) * f15 * f15 * f15 * std::exp(-double(4.79928e-11f) * fr / modelp.TEMP(id)));
-  }
-
-  // Levels whose population changes the absorbing sums (the lower levels of
-  // the lines taken) or, with emitting = true, the emitting sums (the upper levels).
+  // The lower (or, with emitting = true, the upper) levels of the lines taken.
   static std::set<int> levels_in_use(bool emitting) {
-    const Result base = run();
-    std::set<int> used;
-    for (int n = 1; n <= kTop; ++n) {
-      const double keep = modelp.LEVPOP(n, 1);
-      modelp.LEVPOP(n, 1) = 2.0 * keep;
-      const Result r = run();
-      modelp.LEVPOP(n, 1) = keep;
-      double change = 0.0;
-      for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
-        const double b = emitting ? emis(base, ij) : abso(base, ij);
-        const double p = emitting ? emis(r, ij) : abso(r, ij);
-        change = std::max(change, std::fabs(p - b) / b);
-      }
-      EXPECT_TRUE(change < 1e-12 || change > 1e-7) << "level " << n << " changes the sums by " << change;
-      if (change > 1e-7) used.insert(n);
-    }
-    return used;
+    return testing::levels_in_use([] { return run(); }, kTop, 1, emitting);
   }
 };
-
-std::set<int> range(int a, int b) {
-  std::set<int> s;
-  for (int n = a; n <= b; ++n) s.insert(n);
-  return s;
-}
 
 TEST_F(Hydliw, LteEmissionIsPlanckTimesAbsorptionAndUnflaggedPointsAreZero) {
   // 400 points from the Lyman lines to the far infrared, flagged by the set builder.
@@ -195,7 +136,7 @@ TEST_F(Hydliw, SameSumsAsThePlaneParallelRoutineForTheSameLines) {
   }
   levpar.IFWOP(kTop) = -1;
   // Plane-parallel: the edges at points 1, 2, the same points from 3 on.
-  Out ab, em;
+  Array1<double, MFRQ> ab, em;
   for (int id : {1, 2}) {
     const Result w = run(id);
     basnum.NFREQ = 32;
