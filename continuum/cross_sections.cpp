@@ -191,10 +191,13 @@ double ylintp(double X, std::span<const double> XA, std::span<const double> YA, 
   if (N < 1 || static_cast<std::size_t>(N) > XA.size() || static_cast<std::size_t>(N) > YA.size()) {
     stop_run("ylintp: table of " + std::to_string(N) + " points does not fit its arrays");
   }
-  const auto xa = [&](int i) { return XA[static_cast<std::size_t>(i - 1)]; };
-  const auto ya = [&](int i) { return YA[static_cast<std::size_t>(i - 1)]; };
   // A one-point table has no interval to interpolate in.
-  if (N == 1) return ya(1);
+  if (N == 1) return YA[0];
+  return ylintp_line(X, XA, YA, ylintp_interval(X, XA, N));
+}
+
+int ylintp_interval(double X, std::span<const double> XA, int N) {
+  const auto xa = [&](int i) { return XA[static_cast<std::size_t>(i - 1)]; };
   const bool ascending = xa(N) > xa(1);
   int JL = 0;
   int JU = N + 1;
@@ -206,8 +209,12 @@ double ylintp(double X, std::span<const double> XA, std::span<const double> YA, 
       JU = JM;
     }
   }
-  const int J = std::clamp(JL, 1, N - 1);
-  return ya(J) + (X - xa(J)) * (ya(J + 1) - ya(J)) / (xa(J + 1) - xa(J));
+  return std::clamp(JL, 1, N - 1);
+}
+
+double ylintp_line(double X, std::span<const double> XA, std::span<const double> YA, int J) {
+  const auto j = static_cast<std::size_t>(J - 1);
+  return YA[j] + (X - XA[j]) * (YA[j + 1] - YA[j]) / (XA[j + 1] - XA[j]);
 }
 
 }  // namespace korvane

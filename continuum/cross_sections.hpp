@@ -27,4 +27,10 @@ double gfree(double T, double X);
 // the result.
 double ylintp(double X, std::span<const double> XA, std::span<const double> YA, int N, int NDIM);
 
+// The two steps of ylintp, for callers that interpolate several tables on one
+// abscissa table at one X: the interval J (1..N-1, N >= 2) that ylintp uses,
+// and the straight line through points J and J + 1 at X.
+int ylintp_interval(double X, std::span<const double> XA, int N);
+double ylintp_line(double X, std::span<const double> XA, std::span<const double> YA, int J);
+
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "common/io/io.hpp"
+#include "common/memo.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/locate.hpp"
 
@@ -155,13 +156,19 @@ double sffhmi(double POP, double FR, double T) {
   }();
   static const auto THETA = widen(THETAFF);
 
-  const double L = std::log(kLightNm / FR);
-  // Coefficient times kT at each column's temperature (5040 k at 32-bit precision).
-  std::array<double, kNTheta> FJ{};
-  for (int j = 0; j < kNTheta; ++j) {
-    FJ[j] = std::exp(ylintp(L, WFFLOG, FFLOG[j], kNWave, kNWave)) / THETA[j] * double(6.958516e-13f);
-  }
-  const double F = ylintp(5040 / T, THETA, FJ, kNTheta, kNTheta);
+  // Coefficient times kT at each column's temperature (5040 k at 32-bit
+  // precision): a quantity of the frequency alone, so it is worked out once
+  // per frequency and reused at every depth.
+  static Memo<1, std::array<double, kNTheta>, 2048> columns;
+  const std::array<double, kNTheta>& FJ = columns.get({FR}, [FR](std::array<double, kNTheta>& fj) {
+    const double L = std::log(kLightNm / FR);
+    const int I = ylintp_interval(L, WFFLOG, kNWave);
+    for (int j = 0; j < kNTheta; ++j) {
+      fj[j] = std::exp(ylintp_line(L, WFFLOG, FFLOG[j], I)) / THETA[j] * double(6.958516e-13f);
+    }
+  });
+  const double TH = 5040 / T;
+  const double F = ylintp_line(TH, THETA, FJ, ylintp_interval(TH, THETA, kNTheta));
   return POP * F / (1 - std::exp(-4.79928144e-11 * FR / T));
 }
 
