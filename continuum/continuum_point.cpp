@@ -49,6 +49,14 @@ DepthConstants depth_constants(int ID) {
   C.CON = double(2.0706e-16f) / C.T / std::sqrt(C.T);
   C.CONTS = double(1e-36f) / C.CON;
   C.SCE = 6.6516e-25 * C.ANE;
+  for (int i = 1; i <= basnum.NLEVEL; ++i) {
+    const double EX = levpar.ENION(i) * C.TK;
+    C.EXPLEV(i) = EX < 700 ? std::exp(EX) : 0;
+  }
+  for (int IL = 1; IL <= basnum.NION; ++IL) {
+    const double ARG = C.HKT * ionpar.FRNFF(IL);
+    C.EXPFF(IL) = ARG < 700 ? std::exp(ARG) : 0;
+  }
   return C;
 }
 
@@ -83,7 +91,7 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
       const double EX = levpar.ENION(i) * C.TK;
       const double BASE = modelp.OCCPRB(i, ID) * SG * ANP;
       if (rules.conts_drop && EX < 700) {
-        const double XX = BASE * std::exp(EX);
+        const double XX = BASE * C.EXPLEV(i);
         if (XX >= C.CONTS) s.EBF += levpar.G(i) * XX * C.CON / levpar.G(NNX);
       } else if (BASE > 0) {
         const double ARG = EX - HKTFR;
@@ -99,9 +107,10 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
         const int CH = IZ * IZ;
         const double SF1 = C.SGFF * CH * ANP / (FR * FR * FR);
         // exp(h nu_nff / kT) - 1 stands for the bound-free of the levels above the explicit ones.
-        const double ARG = C.HKT * std::min(ionpar.FRNFF(IL), FR);
+        const bool above = !(FR < ionpar.FRNFF(IL));
+        const double ARG = C.HKT * (above ? ionpar.FRNFF(IL) : FR);
         if (ARG < 700) {
-          double SF2 = std::exp(ARG);
+          double SF2 = above ? C.EXPFF(IL) : std::exp(ARG);
           if (ionpar.MODEFF(IL) == 2) SF2 = gfree(T, FR / CH) + SF2 - 1;
           s.AFF += SF1 * SF2;
         } else {

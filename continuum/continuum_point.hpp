@@ -5,6 +5,8 @@
 // caller combines the sums into its own absorption, emission and scattering.
 #pragma once
 
+#include "common/farray.hpp"
+#include "common/limits.hpp"
 #include "continuum/opacity.hpp"
 
 namespace korvane {
@@ -23,6 +25,12 @@ struct DepthConstants {
   double CON;    // Saha constant: LTE population = CON ne n+ (g / g+) exp(E / kT)
   double CONTS;  // threshold of the stimulated-emission term
   double SCE;    // Thomson scattering, cm^-1
+  // exp(ENION(i) / kT) of every level and exp(h FRNFF(IL) / kT) of every
+  // ion, where the exponent lies below 700 (0 elsewhere, where they are not
+  // used): the Boltzmann factors of the stimulated emission and of the
+  // free-free term above FRNFF, worked out once per depth for every point.
+  Array1<double, MLEV> EXPLEV;
+  Array1<double, MIONS> EXPFF;
 };
 
 DepthConstants depth_constants(int ID);
