@@ -1,9 +1,12 @@
 // Remembered values of a pure function of a few doubles, so that a quantity
-// of the frequency (or of a frequency and a level) is worked out once and
-// not again at every depth. A slot holds one set of arguments, compared bit
-// for bit, and the value computed from them: a value is only ever reused for
-// the very arguments it came from, so results do not change and nothing
-// needs invalidating; a new argument that falls on a taken slot replaces it.
+// of the frequency (or of the temperature) is worked out once and not again
+// at every depth (or every frequency). A slot holds one set of arguments,
+// compared bit for bit, and the value computed from them: a value is only
+// ever reused for the very arguments it came from, so results do not change
+// and nothing needs invalidating. Slots are grouped in pairs; a new argument
+// replaces the less recently used entry of its pair, so that two arguments
+// that fall on the same pair (and a loop over the frequencies of a set
+// repeated at every depth) do not push each other out.
 #pragma once
 
 #include <array>
@@ -14,8 +17,9 @@ namespace korvane {
 
 template <int NKEY, class Value, int NSLOT>
 class Memo {
-  static_assert(NSLOT > 1 && (NSLOT & (NSLOT - 1)) == 0, "the slot count is a power of two above 1");
-  static constexpr int kShift = 64 - std::countr_zero(unsigned(NSLOT));
+  static_assert(NSLOT >= 4 && (NSLOT & (NSLOT - 1)) == 0, "the slot count is a power of two, 4 or more");
+  static constexpr int kPairs = NSLOT / 2;
+  static constexpr int kShift = 64 - std::countr_zero(unsigned(kPairs));
 
  public:
   using Key = std::array<double, NKEY>;
@@ -29,16 +33,24 @@ class Memo {
       bits[k] = std::bit_cast<std::uint64_t>(key[k]);
       h = (h ^ bits[k]) * 0x9E3779B97F4A7C15ull;
     }
-    Slot& s = slots_[h >> kShift];  // the best-mixed bits of the product
-    if (!s.used || s.bits != bits) {
-      // Filled only once computed, so a computation that stops the run
-      // leaves no half-made entry behind.
-      Value v{};
-      compute(v);
-      s.value = v;
-      s.bits = bits;
-      s.used = true;
+    const auto p = static_cast<std::size_t>(h >> kShift);  // the best-mixed bits of the product
+    Pair& pair = pairs_[p];
+    for (int w = 0; w < 2; ++w) {
+      Slot& s = pair.slot[w];
+      if (s.used && s.bits == bits) {
+        pair.next = 1 - w;
+        return s.value;
+      }
     }
+    // Filled only once computed, so a computation that stops the run leaves
+    // no half-made entry behind.
+    Value v{};
+    compute(v);
+    Slot& s = pair.slot[pair.next];
+    s.value = v;
+    s.bits = bits;
+    s.used = true;
+    pair.next = 1 - pair.next;
     return s.value;
   }
 
@@ -48,7 +60,11 @@ class Memo {
     std::array<std::uint64_t, NKEY> bits{};
     Value value{};
   };
-  std::array<Slot, NSLOT> slots_{};
+  struct Pair {
+    std::array<Slot, 2> slot{};
+    int next = 0;  // the slot to replace next: the one not used last
+  };
+  std::array<Pair, kPairs> pairs_{};
 };
 
 }  // namespace korvane

@@ -2,9 +2,11 @@
 #include "continuum/additional_sources.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "atmosphere/records.hpp"
+#include "common/memo.hpp"
 #include "common/records.hpp"
 #include "continuum/cia.hpp"
 #include "continuum/negative_hydrogen.hpp"
@@ -56,13 +58,28 @@ double h2plus(double FR, double T) {
   return q > -150 ? std::exp(q) : 0;
 }
 
-// He- free-free absorption per He I atom and electron (cm^5) before stimulated emission.
+// He- free-free absorption per He I atom and electron (cm^5) before
+// stimulated emission; its coefficients of the frequency are worked out
+// once per frequency.
 double heminus_ff(double FR, double T) {
-  const double nu = FR;
-  const double A = 3.397e-46 + (7.039e-15 / nu - 5.216e-31) / nu;
-  const double B = (1.067e-26 + 8.135e-11 / nu) / nu - 4.116e-42;
-  const double C = 5.081e-37 + (-8.724e-23 - 5.659e-8 / nu) / nu;
+  static Memo<1, std::array<double, 3>, 2048> by_frequency;
+  const auto& [A, B, C] = by_frequency.get({FR}, [FR](std::array<double, 3>& k) {
+    const double nu = FR;
+    k[0] = 3.397e-46 + (7.039e-15 / nu - 5.216e-31) / nu;
+    k[1] = (1.067e-26 + 8.135e-11 / nu) / nu - 4.116e-42;
+    k[2] = 5.081e-37 + (-8.724e-23 - 5.659e-8 / nu) / nu;
+  });
   return A * T + B + C / T;
+}
+
+// The LTE H- population per H I ground-state atom and electron (Saha), a
+// quantity of the temperature alone, worked out once per temperature.
+double hminus_saha(double T) {
+  static Memo<1, double, 128> by_temperature;
+  return by_temperature.get({T}, [T](double& v) {
+    const double T32 = 1 / T / std::sqrt(T);
+    v = T32 * double(1.0353e-16f) * std::exp(double(8762.9f) / T);
+  });
 }
 
 }  // namespace
@@ -74,7 +91,6 @@ void opadd(int /*IMODE*/, int ID, double FR, double& ABAD, double& EMAD, double&
   const double T = modelp.TEMP(ID);
   const double ANE = modelp.ELEC(ID);
   const double HKT = 4.79928144e-11 / T;
-  const double T32 = 1 / T / std::sqrt(T);
   const double ANH = modelp.DENS(ID) / (inppar.YTOT(ID) * inppar.WMM(ID));  // hydrogen nuclei in all forms
   const double ANHE = modelp.POPNU(ID, 1, 2);                               // N/U of He I
   const Opcpar& sw = opcpar;
@@ -92,7 +108,7 @@ void opadd(int /*IMODE*/, int ID, double FR, double& ABAD, double& EMAD, double&
     if (sw.IRSCT != 0) SCAD = rayleigh_h1(FR) * N1;
     if (sw.IOPHMI != 0) {
       // LTE H- density from the H I ground level.
-      const double SB = sbfhmi(FR) * (T32 * double(1.0353e-16f) * std::exp(double(8762.9f) / T) * N1 * ANE);
+      const double SB = sbfhmi(FR) * (hminus_saha(T) * N1 * ANE);
       const double SF = sffhmi(N1, FR, T) * ANE;
       AB0 = SF + SB;
     }

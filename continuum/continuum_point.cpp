@@ -40,7 +40,7 @@ void fill_cross_sections(CrossArray& CROSS, const FreqArray& FR, int N) {
 }
 
 DepthConstants depth_constants(int ID) {
-  DepthConstants C{};
+  DepthConstants C;  // the level and ion tables are filled as far as they are used
   C.T = modelp.TEMP(ID);
   C.ANE = modelp.ELEC(ID);
   C.HKT = 4.79928144e-11 / C.T;
@@ -51,11 +51,11 @@ DepthConstants depth_constants(int ID) {
   C.SCE = 6.6516e-25 * C.ANE;
   for (int i = 1; i <= basnum.NLEVEL; ++i) {
     const double EX = levpar.ENION(i) * C.TK;
-    C.EXPLEV(i) = EX < 700 ? std::exp(EX) : 0;
+    C.EXPLEV[i - 1] = EX < 700 ? std::exp(EX) : 0;
   }
   for (int IL = 1; IL <= basnum.NION; ++IL) {
     const double ARG = C.HKT * ionpar.FRNFF(IL);
-    C.EXPFF(IL) = ARG < 700 ? std::exp(ARG) : 0;
+    C.EXPFF[IL - 1] = ARG < 700 ? std::exp(ARG) : 0;
   }
   return C;
 }
@@ -91,7 +91,7 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
       const double EX = levpar.ENION(i) * C.TK;
       const double BASE = modelp.OCCPRB(i, ID) * SG * ANP;
       if (rules.conts_drop && EX < 700) {
-        const double XX = BASE * C.EXPLEV(i);
+        const double XX = BASE * C.EXPLEV[i - 1];
         if (XX >= C.CONTS) s.EBF += levpar.G(i) * XX * C.CON / levpar.G(NNX);
       } else if (BASE > 0) {
         const double ARG = EX - HKTFR;
@@ -110,7 +110,7 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
         const bool above = !(FR < ionpar.FRNFF(IL));
         const double ARG = C.HKT * (above ? ionpar.FRNFF(IL) : FR);
         if (ARG < 700) {
-          double SF2 = above ? C.EXPFF(IL) : std::exp(ARG);
+          double SF2 = above ? C.EXPFF[IL - 1] : std::exp(ARG);
           if (ionpar.MODEFF(IL) == 2) SF2 = gfree(T, FR / CH) + SF2 - 1;
           s.AFF += SF1 * SF2;
         } else {

@@ -5,7 +5,8 @@
 // caller combines the sums into its own absorption, emission and scattering.
 #pragma once
 
-#include "common/farray.hpp"
+#include <array>
+
 #include "common/limits.hpp"
 #include "continuum/opacity.hpp"
 
@@ -25,12 +26,13 @@ struct DepthConstants {
   double CON;    // Saha constant: LTE population = CON ne n+ (g / g+) exp(E / kT)
   double CONTS;  // threshold of the stimulated-emission term
   double SCE;    // Thomson scattering, cm^-1
-  // exp(ENION(i) / kT) of every level and exp(h FRNFF(IL) / kT) of every
-  // ion, where the exponent lies below 700 (0 elsewhere, where they are not
-  // used): the Boltzmann factors of the stimulated emission and of the
-  // free-free term above FRNFF, worked out once per depth for every point.
-  Array1<double, MLEV> EXPLEV;
-  Array1<double, MIONS> EXPFF;
+  // exp(ENION(i) / kT) of levels 1..NLEVEL and exp(h FRNFF(IL) / kT) of
+  // ions 1..NION, where the exponent lies below 700 (0 elsewhere, where they
+  // are not used): the Boltzmann factors of the stimulated emission and of
+  // the free-free term above FRNFF, worked out once per depth for every
+  // point. Index i - 1 and IL - 1; the entries beyond the counts are not set.
+  std::array<double, MLEV> EXPLEV;
+  std::array<double, MIONS> EXPFF;
 };
 
 DepthConstants depth_constants(int ID);

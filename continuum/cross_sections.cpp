@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/memo.hpp"
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "continuum/helium_photo.hpp"
@@ -174,17 +175,25 @@ double gntk(int IQ, double X) {
 }
 
 double gfree(double T, double X) {
-  const double thet = std::max(5040.39990234375 / T, 0.03999999910593033);
+  // The coefficients of the temperature, worked out once per temperature.
+  struct Coefficients {
+    double C1, C2, C3, C4;  // above 1 micron^-1
+    double A, B;            // below
+  };
+  static Memo<1, Coefficients, 128> by_temperature;
+  const Coefficients& c = by_temperature.get({T}, [T](Coefficients& k) {
+    const double thet = std::max(5040.39990234375 / T, 0.03999999910593033);
+    k.C1 = double(1.070192f) + (double(0.0039999187f) - double(7.862289e-05f) / thet) / thet;
+    k.C2 = double(0.2606125f) + (double(0.0646286f) - double(0.0006195381f) / thet) / thet;
+    k.C3 = double(0.57917786f) + (double(0.037542343f) + double(1.3983474e-05f) / thet) / thet;
+    k.C4 = double(0.34169006f) + double(0.011852264f) / thet;
+    k.A = double(0.0067f) + double(0.0112f) / thet;
+    k.B = double(1.0823f) + double(0.0298f) / thet;
+  });
   double x = X / kNuMicron;
-  if (x > 1) {
-    const double C1 = double(1.070192f) + (double(0.0039999187f) - double(7.862289e-05f) / thet) / thet;
-    const double C2 = double(0.2606125f) + (double(0.0646286f) - double(0.0006195381f) / thet) / thet;
-    const double C3 = double(0.57917786f) + (double(0.037542343f) + double(1.3983474e-05f) / thet) / thet;
-    const double C4 = double(0.34169006f) + double(0.011852264f) / thet;
-    return C1 + (C2 + (C4 / x - C3) / x) / x;
-  }
+  if (x > 1) return c.C1 + (c.C2 + (c.C4 / x - c.C3) / x) / x;
   x = std::max(x, double(0.2f));
-  return (double(0.0067f) + double(0.0112f) / thet) / x + (double(1.0823f) + double(0.0298f) / thet);
+  return c.A / x + c.B;
 }
 
 double ylintp(double X, std::span<const double> XA, std::span<const double> YA, int N, int /*NDIM*/) {

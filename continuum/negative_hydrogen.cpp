@@ -167,8 +167,17 @@ double sffhmi(double POP, double FR, double T) {
       fj[j] = std::exp(ylintp_line(L, WFFLOG, FFLOG[j], I)) / THETA[j] * double(6.958516e-13f);
     }
   });
-  const double TH = 5040 / T;
-  const double F = ylintp_line(TH, THETA, FJ, ylintp_interval(TH, THETA, kNTheta));
+  // theta and its interval among the columns, once per temperature.
+  struct Column {
+    double TH;
+    int J;
+  };
+  static Memo<1, Column, 256> by_temperature;
+  const Column& c = by_temperature.get({T}, [T](Column& k) {
+    k.TH = 5040 / T;
+    k.J = ylintp_interval(k.TH, THETA, kNTheta);
+  });
+  const double F = ylintp_line(c.TH, THETA, FJ, c.J);
   return POP * F / (1 - std::exp(-4.79928144e-11 * FR / T));
 }
 
@@ -176,8 +185,12 @@ double sbfhmi(double FR) {
   static const auto WBF = widen(kBfTable[0]);
   static const auto BF = widen(kBfTable[1]);
   if (FR <= double(1.82365e14f)) return 0;
-  // The first interval extended below 18 nm turns negative near 12.9 nm.
-  return std::max(0.0, ylintp(kLightNm / FR, WBF, BF, kNBf, kNBf) * double(1e-18f));
+  // A quantity of the frequency alone, worked out once per frequency. The
+  // first interval extended below 18 nm turns negative near 12.9 nm.
+  static Memo<1, double, 2048> by_frequency;
+  return by_frequency.get({FR}, [FR](double& v) {
+    v = std::max(0.0, ylintp(kLightNm / FR, WBF, BF, kNBf, kNBf) * double(1e-18f));
+  });
 }
 
 void h2minus(double T, double NH2, double NE, double FR, double& OP) {

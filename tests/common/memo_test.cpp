@@ -34,7 +34,7 @@ TEST(Memo, ComputesOncePerArgumentsComparedBitForBit) {
 // With more arguments than slots every value is still right: a slot taken
 // by other arguments is refilled, never reused.
 TEST(Memo, FullTableRecomputesInsteadOfReusing) {
-  Memo<1, double, 2> memo;
+  Memo<1, double, 4> memo;
   for (int pass = 0; pass < 3; ++pass) {
     for (int k = 1; k <= 50; ++k) {
       const double x = k * 0.37;
