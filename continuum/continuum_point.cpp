@@ -52,6 +52,7 @@ DepthConstants depth_constants(int ID) {
   for (int i = 1; i <= basnum.NLEVEL; ++i) {
     const double EX = levpar.ENION(i) * C.TK;
     C.EXPLEV[i - 1] = EX < 700 ? std::exp(EX) : 0;
+    C.FREDGE[i - 1] = levpar.ENION(i) / kPlanckF;
   }
   for (int IL = 1; IL <= basnum.NION; ++IL) {
     const double ARG = C.HKT * ionpar.FRNFF(IL);
@@ -78,7 +79,7 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
         SG = CROSS(i, ij);
         if (dissol.DISFLAG(i) == 5) {
           double DW = 1;
-          dwnfr1(FR, levpar.ENION(i) / kPlanckF, ID, ionpar.IZ(levpar.IEL(i)), DW);
+          dwnfr1(FR, C.FREDGE[i - 1], ID, ionpar.IZ(levpar.IEL(i)), DW);
           SG *= DW;
         }
       }

@@ -26,12 +26,14 @@ struct DepthConstants {
   double CON;    // Saha constant: LTE population = CON ne n+ (g / g+) exp(E / kT)
   double CONTS;  // threshold of the stimulated-emission term
   double SCE;    // Thomson scattering, cm^-1
-  // exp(ENION(i) / kT) of levels 1..NLEVEL and exp(h FRNFF(IL) / kT) of
-  // ions 1..NION, where the exponent lies below 700 (0 elsewhere, where they
-  // are not used): the Boltzmann factors of the stimulated emission and of
-  // the free-free term above FRNFF, worked out once per depth for every
-  // point. Index i - 1 and IL - 1; the entries beyond the counts are not set.
+  // Tables of the levels 1..NLEVEL and of the ions 1..NION (index i - 1
+  // and IL - 1; entries beyond the counts are not set), worked out once per
+  // depth for every point: the Boltzmann factors exp(ENION(i) / kT) of the
+  // stimulated emission and exp(h FRNFF(IL) / kT) of the free-free term
+  // above FRNFF, where the exponent lies below 700 (0 elsewhere, where they
+  // are not used), and the edge frequencies ENION(i) / h.
   std::array<double, MLEV> EXPLEV;
+  std::array<double, MLEV> FREDGE;
   std::array<double, MIONS> EXPFF;
 };
 

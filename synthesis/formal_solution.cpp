@@ -68,23 +68,27 @@ void rtedfe() {
     const double bgrad = (bbot - planck_rt(fr, modelp.TEMP(nd - 1))) / dtau(nd - 1);
 
     // Upward sweep element by element; the deepest element is entered so
-    // that its lower end carries the diffusion intensity exactly.
-    double flux = 0;
+    // that its lower end carries the diffusion intensity exactly. The angles
+    // are swept side by side, depth by depth: each angle's recurrence waits
+    // on its own divisions only, so they overlap.
+    double rmu[MMU];
     for (int k = 0; k < nang; ++k) {
-      const double rmu = 1.0 / amu[k];
-      double t = dtau(nd - 1) * rmu;
-      double den = t * t + 2.0 * t + 2.0;
+      rmu[k] = 1.0 / amu[k];
+      const double t = dtau(nd - 1) * rmu[k];
+      const double den = t * t + 2.0 * t + 2.0;
       const double ibot = bbot + amu[k] * bgrad;
       const double iin = (t * src(nd - 1) + den * ibot - t * (1.0 + t) * src(nd)) / (2.0 * (1.0 + t));
-      double iup = (2.0 * iin + t * src(nd) + t * (1.0 + t) * src(nd - 1)) / den;
-      for (int d = nd - 2; d >= 1; --d) {
-        t = dtau(d) * rmu;
-        den = t * t + 2.0 * t + 2.0;
-        iup = (2.0 * iup + t * src(d + 1) + t * (1.0 + t) * src(d)) / den;
-      }
-      inten[k] = iup;
-      flux += wmu[k] * iup;
+      inten[k] = (2.0 * iin + t * src(nd) + t * (1.0 + t) * src(nd - 1)) / den;
     }
+    for (int d = nd - 2; d >= 1; --d) {
+      for (int k = 0; k < nang; ++k) {
+        const double t = dtau(d) * rmu[k];
+        const double den = t * t + 2.0 * t + 2.0;
+        inten[k] = (2.0 * inten[k] + t * src(d + 1) + t * (1.0 + t) * src(d)) / den;
+      }
+    }
+    double flux = 0;
+    for (int k = 0; k < nang; ++k) flux += wmu[k] * inten[k];
     flux *= 0.5;
     emflux.FLUX(ij) = flux;
 
