@@ -148,7 +148,7 @@ void add_lines(const Depth& d, int iserhe, int mhelow, int mheupp, double fred, 
       double ad = 0;
       divhe2(ad, DIV);
       const double div = DIV;
-      add([=](int ij) { return starka(fxk1 * std::fabs(freqsy.WLAM(ij) - wl0), ad, div, 1.0) * fid; });
+      starka_add(freqsy.WLAM, ABSO, EMIS, ij0, ij1, wl0, fxk1, ad, div, 1.0, fid, abtra, emtra);
     }
   }
 }

@@ -317,7 +317,8 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
       const auto beta = [&](int ij) { return std::fabs(freqsy.WLAM(ij) - wl0) * ap.fxk1; };
       if (i <= 4) {
         const double fac = lquasi ? 1.0 : 2.0;
-        add_line(ij0, ij1, lp, [&](int ij) { return starka(beta(ij), ap.ad, ap.div, fac) * ap.fid; });
+        starka_add(freqsy.WLAM, ABSO, EMIS, ij0, ij1, wl0, ap.fxk1, ap.ad, ap.div, fac, ap.fid, lp.abtra,
+                   lp.emtra);
       } else {
         add_line(ij0, ij1, lp, [&](int ij) { return starkir(ii, jj, t, ane, beta(ij)) * ap.fid; });
       }

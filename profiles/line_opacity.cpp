@@ -101,7 +101,12 @@ struct Shape {
 inline void spread_line(int ID, const Shape& L, int IJ1, int IJ2, int IJHE, double AB0, double SL0, bool lte,
                         bool emit, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
   const auto& FREQ = freqsy.FREQ;
-  if (L.LPR) {
+  if (L.LPR && voigt_small_damping(L.AGAM)) {
+    // The regime of the Voigt function is the line's: decided once.
+    const double AGAM = L.AGAM, DOP1 = L.DOP1, FR0 = L.FR0;
+    const auto voigt = [&](int ij) { return voigtk_table(AGAM, DOP1 * std::abs(FREQ(ij) - FR0)); };
+    add_line(IJ1, IJ2, AB0, SL0, lte, emit, voigt, ABLIN, EMLIN);
+  } else if (L.LPR) {
     const auto voigt = [&](int ij) { return voigtk(L.AGAM, L.DOP1 * std::abs(FREQ(ij) - L.FR0)); };
     add_line(IJ1, IJ2, AB0, SL0, lte, emit, voigt, ABLIN, EMLIN);
   } else {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/records.hpp"
 #include "control/records.hpp"
 
@@ -110,6 +114,43 @@ double junction(double ad, int steps) {
     x = xn;
   }
   return x;
+}
+
+void starka_add(const Array1<double, MFRQ>& WLAM, Array1<double, MFRQ>& ABSO, Array1<double, MFRQ>& EMIS,
+                int IJ0, int IJ1, double WL0, double FXK1, double AD, double DIV, double FAC, double FID,
+                double ABTRA, double EMTRA) {
+  const auto one = [&](int ij) {
+    const double s = starka(std::fabs(WLAM(ij) - WL0) * FXK1, AD, DIV, FAC) * FID;
+    ABSO(ij) += ABTRA * s;
+    EMIS(ij) += EMTRA * s;
+  };
+  int ij = IJ0;
+#if defined(__SSE2__)
+  // Two points at a time where both lie in the wing, FAC 1.5 / beta^2.5, by
+  // the same operations in the same order as starka (exact in either width).
+  const bool doppler = AD > double(1.26f);
+  const __m128d wl0 = _mm_set1_pd(WL0), fxk1 = _mm_set1_pd(FXK1), stdop = _mm_set1_pd(auxhyd.STDOP);
+  const __m128d div = _mm_set1_pd(DIV), lo = _mm_set1_pd(double(1.52f)), hi = _mm_set1_pd(double(8.325f));
+  const __m128d fac = _mm_set1_pd(FAC * 1.5), fid = _mm_set1_pd(FID);
+  const __m128d abtra = _mm_set1_pd(ABTRA), emtra = _mm_set1_pd(EMTRA);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  for (; ij < IJ1; ij += 2) {
+    const __m128d beta = _mm_mul_pd(_mm_andnot_pd(sign, _mm_sub_pd(_mm_loadu_pd(&WLAM(ij)), wl0)), fxk1);
+    // Wing where starka takes it: beyond the Doppler core's junction, or
+    // without a core from beta 8.325 on.
+    const __m128d wing = doppler ? _mm_cmpnle_pd(_mm_div_pd(beta, stdop), div)
+                                 : _mm_andnot_pd(_mm_cmple_pd(beta, lo), _mm_cmpnlt_pd(beta, hi));
+    if (_mm_movemask_pd(wing) != 3) {
+      one(ij);
+      one(ij + 1);
+      continue;
+    }
+    const __m128d s = _mm_mul_pd(_mm_div_pd(fac, _mm_mul_pd(_mm_mul_pd(beta, beta), _mm_sqrt_pd(beta))), fid);
+    _mm_storeu_pd(&ABSO(ij), _mm_add_pd(_mm_loadu_pd(&ABSO(ij)), _mm_mul_pd(abtra, s)));
+    _mm_storeu_pd(&EMIS(ij), _mm_add_pd(_mm_loadu_pd(&EMIS(ij)), _mm_mul_pd(emtra, s)));
+  }
+#endif
+  for (; ij <= IJ1; ++ij) one(ij);
 }
 
 double starkir(int ii, int jj, double t, double ane, double beta) {

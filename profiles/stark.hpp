@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "common/farray.hpp"
+#include "common/limits.hpp"
 #include "common/records.hpp"
 
 namespace korvane {
@@ -45,6 +47,15 @@ inline double starka(double beta, double ad, double div, double fac) {
   }
   return wing();
 }
+
+// Adds a line with the profile of starka to the running sums of a set:
+// with s = starka(FXK1 |WLAM(ij) - WL0|, AD, DIV, FAC) FID, ABSO(ij) +=
+// ABTRA s and EMIS(ij) += EMTRA s at IJ0..IJ1. The points of the Stark wing,
+// the bulk of every set, are taken two at a time; every value is the one
+// starka gives.
+void starka_add(const Array1<double, MFRQ>& WLAM, Array1<double, MFRQ>& ABSO, Array1<double, MFRQ>& EMIS,
+                int IJ0, int IJ1, double WL0, double FXK1, double AD, double DIV, double FAC, double FID,
+                double ABTRA, double EMTRA);
 
 // Profile per unit beta of an infrared line (lower level above 4) with impact
 // and quasi-static parts. II and JJ are the squares of the quantum numbers.

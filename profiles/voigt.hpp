@@ -17,18 +17,24 @@ void pretab();
 // The table is used at its nearest point, without interpolation; the three
 // regimes meet without blending. Thresholds and coefficients are the 32-bit
 // constants of the method, widened.
+// Whether damping a takes the table regime of voigtk, and voigtk there: the
+// form of nearly every line, for loops that decide the regime once per line.
+inline bool voigt_small_damping(double a) { return a < double(0.2f); }
+inline double voigtk_table(double a, double xf) {
+  const double v = std::fabs(xf);
+  if (v <= 10.0) {
+    const long iv = static_cast<long>(1.5 + 200.0 * v);  // nearest table point
+    return voitab.H0(iv) + (voitab.H1(iv) + voitab.H2(iv) * a) * a;
+  }
+  return double(0.5642f) * a / (v * v);  // Lorentz wing
+}
+
 inline double voigtk(double agam, double xf) {
   const double a = agam;
   const double v = std::fabs(xf);
   // Nearest table point; formed only where v is known to lie inside the table.
   const auto point = [v] { return static_cast<long>(1.5 + 200.0 * v); };
-  if (a < double(0.2f)) {
-    if (v <= 10.0) {
-      const long iv = point();
-      return voitab.H0(iv) + (voitab.H1(iv) + voitab.H2(iv) * a) * a;
-    }
-    return double(0.5642f) * a / (v * v);  // Lorentz wing
-  }
+  if (voigt_small_damping(a)) return voigtk_table(a, v);
   if (a <= double(1.4f) && a + v <= double(3.2f)) {  // here v <= 3, so iv <= 601
     const long iv = point();
     const double h0 = voitab.H0(iv);

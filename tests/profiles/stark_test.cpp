@@ -147,6 +147,53 @@ TEST_F(Stark, StarkaIsContinuousAtItsBranchPoints) {
   }
 }
 
+// A line added over a set by starka_add gives the very sums of starka
+// point by point, in every regime: a Doppler core with its junction, the
+// Stark core with its two branch points, and the wing, over ranges of
+// either parity that begin and end anywhere (the wing points go two at a
+// time, the others one by one).
+TEST_F(Stark, StarkaAddIsStarkaPointByPoint) {
+  Array1<double, MFRQ> wlam;
+  for (int ij = 1; ij <= MFRQ; ++ij) wlam(ij) = 4800 + 0.05 * ij + 1e-7 * (ij % 7);
+  const double wl0 = 4850.0;  // point 1000, where the sums straddle the centre
+  struct Case {
+    double stdop;  // Doppler width in units of beta
+    double fxk1;   // beta per Angstrom
+    int ij0, ij1;
+  };
+  for (const Case c : {Case{100.0, 30.0, 3, 2000}, Case{100.0, 30.0, 4, 1999}, Case{2.0, 0.4, 3, 2000},
+                       Case{2.0, 0.4, 990, 1011}, Case{2.0, 4.0, 998, 998}, Case{2.0, 4.0, 5, 4}}) {
+    auxhyd.STDOP = c.stdop;
+    double ad = 0, div = 1.3;
+    divstr(ad, div);
+    for (const double fac : {1.0, 2.0}) {
+      Array1<double, MFRQ> abso, emis, abso_ref, emis_ref;
+      for (int ij = 1; ij <= MFRQ; ++ij) {
+        abso(ij) = abso_ref(ij) = 1e-3 * ij;
+        emis(ij) = emis_ref(ij) = 2e-3 / ij;
+      }
+      const double fid = 0.7, abtra = 3.1e4, emtra = 1.7e3;
+      starka_add(wlam, abso, emis, c.ij0, c.ij1, wl0, c.fxk1, ad, div, fac, fid, abtra, emtra);
+      int wing = 0, other = 0;
+      for (int ij = c.ij0; ij <= c.ij1; ++ij) {
+        const double beta = std::fabs(wlam(ij) - wl0) * c.fxk1;
+        const double s = starka(beta, ad, div, fac) * fid;
+        abso_ref(ij) += abtra * s;
+        emis_ref(ij) += emtra * s;
+        (s == fac * 1.5 / (beta * beta * std::sqrt(beta)) * fid ? wing : other) += 1;
+      }
+      for (int ij = 1; ij <= MFRQ; ++ij) {
+        ASSERT_EQ(abso(ij), abso_ref(ij)) << c.stdop << " " << c.ij0 << " point " << ij;
+        ASSERT_EQ(emis(ij), emis_ref(ij)) << c.stdop << " " << c.ij0 << " point " << ij;
+      }
+      // The long ranges take both the wing and the inner regimes.
+      if (c.ij1 - c.ij0 > 100) {
+        EXPECT_TRUE(wing > 100 && other > 10) << wing << " " << other;
+      }
+    }
+  }
+}
+
 // Integral over both wings of the profile with FAC = 2, per unit beta.
 double both_wings(double ad, double div) {
   const auto f = [ad, div](double b) { return starka(b, ad, div, 2.0); };
