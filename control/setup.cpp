@@ -34,19 +34,16 @@ CrossArray CROSS;
 Array1<double, MFRQ> ABSO, EMIS, SCAT;
 Array1<double, MFRQ> ABSOC, EMISC, SCATC;
 
-// Number of continuum points of the standard mode with NDSTEP not 0: CUTOFS
-// in single precision, truncated, 0 meaning 2000; kept within 2..MFRQ, as
-// the wind-mode grid is, so that the log step is defined and the grid fits.
+}  // namespace
+
+namespace setup {
+
 int standard_continuum_points(double cutofs) {
   const double bounded = std::clamp(cutofs, -1e9, 1e9);  // within the range of a float
   const double n = std::trunc(static_cast<double>(static_cast<float>(bounded)));
   if (n == 0) return 2000;
   return static_cast<int>(std::clamp(n, 2.0, static_cast<double>(MFRQ)));
 }
-
-}  // namespace
-
-namespace setup {
 
 void wind_geometry() {
   if (basicm.ISPHER > 0) {

@@ -20,6 +20,7 @@
 #include "common/stop.hpp"
 #include "common/utilities.hpp"
 #include "control/records.hpp"
+#include "linelist/atomic_list.hpp"
 #include "linelist/nlte_lines.hpp"
 #include "linelist/records.hpp"
 #include "linelist/special_lines.hpp"
@@ -27,34 +28,15 @@
 
 namespace korvane {
 
+using namespace atomic_list;
+
 namespace {
 
-constexpr int kList = 19;  // unit of the atomic list
-constexpr int kLog = 11;   // line-selection log
-constexpr double C_NM = 2.997925e17;
-
-// Values of a line record and of its second record, kept between records and calls.
-struct LineValues {
-  double ALAM = 0, ANUM = 0, GF = 0, EXCL = 0, QL = 0, EXCU = 0, QU = 0, AGAM = 0, GS = 0, GW = 0;
-  int INEXT = 0, ISQL = 0, ILQL = 0, IPQL = 0, ISQU = 0, ILQU = 0, IPQU = 0;
-  double WGR1 = 0, WGR2 = 0, WGR3 = 0, WGR4 = 0;
-  int ILWN = 0, IUN = 0, IPRF = 0;
-};
 LineValues v;
 
 // Run totals of the level matcher.
 bool matcher_ready = false;
 int n_searched = 0, n_unmatched = 0, n_multiple = 0, n_unique = 0;
-
-// Wavelength (nm) in vacuum of an air wavelength: Edlen's 1953 dispersion
-// formula of standard air.
-double air_to_vacuum(double alam) {
-  double W = 10 * alam;
-  const double S = 1e8 / (W * W);
-  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
-  W = W * (1 + 1e-6 * N1);
-  return double(0.1f) * W;
-}
 
 // The text list is read as "fort.12", the file the identification table is
 // written to: the table would overwrite it while it is read.
@@ -66,24 +48,6 @@ void refuse_identification_file(const std::string& name) {
   stop_run(" inilin: the atomic line list \"" + name +
            "\" is the file of the line identification table (unit 12); rename the list (e.g. "
            "tabrook's \"fort.12\") and give the new name in \"fort.3\"");
-}
-
-// Damping constants larger than 10^38 do not fit the 32-bit per-line tables.
-constexpr double kMaxLogDamping = 38;
-
-// A power of ten as the tables form it.
-double pow10(double x) { return std::exp(double(2.3025851f) * x); }
-
-// Squared effective quantum number of the upper level of a line of element
-// IAT, stage ION with upper-level energy EXCU (cm^-1), from the stage's
-// ionisation potential; 25 where it is not known or not positive.
-double xneff2_of(int IAT, int ION, double EXCU) {
-  if (ION > atobln.ENEV.size2()) return 25;  // stages beyond the table of potentials
-  const double den = atobln.ENEV(IAT, ION) - EXCU / double(8067.6f);
-  if (!(den > 0)) return 25;
-  const double Z = ION;
-  const double x = Z * Z * double(13.595f) / den;
-  return x > 25 ? 25 : x;
 }
 
 // The record of the rejection depths on unit 6, and the depth step of the
@@ -115,8 +79,36 @@ int rejection_depths() {
   return step;
 }
 
-// Makes line IL storable in every per-line table; a table grows by
-// doubling, so that a long portion costs few reallocations.
+}  // namespace
+
+namespace atomic_list {
+
+// Edlen's 1953 dispersion formula of standard air.
+double air_to_vacuum(double alam) {
+  double W = 10 * alam;
+  const double S = 1e8 / (W * W);
+  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
+  W = W * (1 + 1e-6 * N1);
+  return double(0.1f) * W;
+}
+
+void skip_to(bool binary, double from) {
+  LineRecord first;
+  first.NPR = 1;
+  first.NPI = 0;
+  double alam = 0;
+  do {
+    if (binary) {
+      read_line_record(kList, first);
+      alam = first.R[0];
+    } else {
+      io::read_fmt(kList, "(F10.4)", alam);
+    }
+  } while (!(alam >= from));
+  io::backspace(kList);
+}
+
+// A table grows by doubling, so that a long portion costs few reallocations.
 void make_room(int il) {
   const auto grow = [il](auto& v) {
     if (il > v.size())
@@ -144,7 +136,95 @@ void make_room(int il) {
   }
 }
 
+namespace {
+
+// Damping constants larger than 10^38 do not fit the 32-bit per-line tables.
+constexpr double kMaxLogDamping = 38;
+
+// A power of ten as the tables form it.
+double pow10(double x) { return std::exp(double(2.3025851f) * x); }
+
+// Squared effective quantum number of the upper level of a line of element
+// IAT, stage ION with upper-level energy EXCU (cm^-1), from the stage's
+// ionisation potential; 25 where it is not known or not positive.
+double xneff2_of(int IAT, int ION, double EXCU) {
+  if (ION > atobln.ENEV.size2()) return 25;  // stages beyond the table of potentials
+  const double den = atobln.ENEV(IAT, ION) - EXCU / double(8067.6f);
+  if (!(den > 0)) return 25;
+  const double Z = ION;
+  const double x = Z * Z * double(13.595f) / den;
+  return x > 25 ? 25 : x;
+}
+
 }  // namespace
+
+void store_damping(int IL, int IAT, int ION, double FR0, LineValues& v, bool& warned) {
+  const auto damping = [&](double& value) {
+    if (value <= kMaxLogDamping) return;
+    if (!warned) {
+      io::write_list(kLog, "INILIN: damping constant 10**", value, "above 10**38 at", v.ALAM,
+                     "nm replaced by its estimate (further ones in this portion too)");
+      warned = true;
+    }
+    value = 0;
+  };
+  damping(v.AGAM);
+  damping(v.GS);
+  damping(v.GW);
+  linprf.LINGRD(IL) = static_cast<float>(v.AGAM > 0 ? pow10(v.AGAM) : double(2.4734e-22f) * FR0 * FR0);
+  double XNEFF2 = 25;
+  const double Z = ION;
+  if (v.GS == 0 || v.GW == 0) XNEFF2 = xneff2_of(IAT, ION, v.EXCU);
+  linprf.LINGST(IL) =
+      static_cast<float>(v.GS != 0 ? pow10(v.GS) : 1e-8 * XNEFF2 * XNEFF2 * std::sqrt(XNEFF2));
+  if (v.GW != 0) {
+    linprf.LINGVW(IL) = static_cast<float>(pow10(v.GW));
+  } else {
+    const double R2 = IAT <= 20 ? 2.5 * (XNEFF2 / Z) * (XNEFF2 / Z) : (IAT <= 44 ? (45 - IAT) / Z : 0.5);
+    linprf.LINGVW(IL) = static_cast<float>(double(4.5e-9f) * std::pow(R2, double(0.4f)));
+  }
+}
+
+void store_profiles(int IL, int IAT, int ION, LineValues& v, int& IGRIE0, std::string_view griem_format) {
+  linprf.LINSPC(IL) = IAT <= 2 ? ispec(IAT, ION, v.ALAM) : 0;
+  if (IAT == 2) heset(IL, v.ALAM, v.EXCL, v.EXCU, ION, v.IPRF, v.ILWN, v.IUN);
+  linprf.LINPRC(IL) = v.IPRF;
+  linprf.LINGRI(IL) = 0;
+  if (v.IPRF < 0) {
+    ++IGRIE0;
+    linprf.LINGRI(IL) = IGRIE0;
+    if (IGRIE0 <= MGRIEM) {
+      linprf.GRIWID(1, IGRIE0) = static_cast<float>(v.WGR1);
+      linprf.GRIWID(2, IGRIE0) = static_cast<float>(v.WGR2);
+      linprf.GRIWID(3, IGRIE0) = static_cast<float>(v.WGR3);
+      linprf.GRIWID(4, IGRIE0) = static_cast<float>(v.WGR4);
+    } else {
+      // Kept with the standard damping: the widths table is full.
+      io::write_fmt(6, griem_format, v.ALAM);
+    }
+  }
+}
+
+void adjust_interval(int IL, double ALAM00, double& END, double DOPLAM, double CUTOFF) {
+  // The set loop must reach the interval end, so it lies before the last lines.
+  if (IL >= 1 && basicm.MODRUN != 1) {
+    const double ALM1 = C_NM / lintot.LINFRQ(1);
+    if (ALM1 > limpar.ALAM0) limpar.ALAM0 = std::max(ALM1 - 4 * DOPLAM, ALAM00);
+    const double ALM2 = C_NM / lintot.LINFRQ(IL >= 2 ? IL - 1 : 1);
+    if (END > ALM2) {
+      END = ALM2 - 4 * DOPLAM;
+      limpar.FRFIN = C_NM / END;
+    }
+  }
+  if (nxtini.NXTLIN == 1 && END <= limpar.ALAM0) {
+    stop_run(" inilin: the portion of MLIN0 = " + std::to_string(mlin0_portion) +
+             " lines ends, CUTOFF = " + std::to_string(CUTOFF) + " nm before its last line, at " +
+             std::to_string(END) + " nm, not beyond its start at " + std::to_string(limpar.ALAM0) +
+             " nm: the next portion would start there again (raise OPRMIN or lower CUTOFF)");
+  }
+}
+
+}  // namespace atomic_list
 
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;
@@ -156,7 +236,6 @@ void inilin() {
     return;
   }
 
-  const int MODRUN = basicm.MODRUN;
   const int NLTOPT = basicm.NLTOPT;
   const int IDSTD = basicm.IDSTD;
   const int ND = basnum.ND;
@@ -233,35 +312,10 @@ void inilin() {
   rec.NPR = 10;
   rec.NPI = quantum ? 7 : 1;
 
-  // Skip to the interval by the wavelength field alone, then step back.
-  {
-    const double from = limpar.ALAM0 - CUTOFF;
-    LineRecord first;
-    first.NPR = 1;
-    first.NPI = 0;
-    double alam = 0;
-    do {
-      if (binary) {
-        read_line_record(kList, first);
-        alam = first.R[0];
-      } else {
-        io::read_fmt(kList, "(F10.4)", alam);
-      }
-    } while (!(alam >= from));
-    io::backspace(kList);
-  }
+  skip_to(binary, limpar.ALAM0 - CUTOFF);
 
   int unreadable = 0;
   bool damping_warned = false;
-  const auto damping = [&](double& value) {
-    if (value <= kMaxLogDamping) return;
-    if (!damping_warned) {
-      io::write_list(kLog, "INILIN: damping constant 10**", value, "above 10**38 at", v.ALAM,
-                     "nm replaced by its estimate (further ones in this portion too)");
-      damping_warned = true;
-    }
-    value = 0;
-  };
 
   // Record loop.
   for (;;) {
@@ -402,22 +456,7 @@ void inilin() {
       ipotls.LINPOT(IL) = v.EXCL < 198310.765625 ? 1 : (v.EXCL < 438908.84375 ? 2 : 3);
     }
 
-    // Damping constants.
-    damping(v.AGAM);
-    damping(v.GS);
-    damping(v.GW);
-    linprf.LINGRD(IL) = static_cast<float>(v.AGAM > 0 ? pow10(v.AGAM) : double(2.4734e-22f) * FR0 * FR0);
-    double XNEFF2 = 25;
-    const double Z = ION;
-    if (v.GS == 0 || v.GW == 0) XNEFF2 = xneff2_of(IAT, ION, v.EXCU);
-    linprf.LINGST(IL) =
-        static_cast<float>(v.GS != 0 ? pow10(v.GS) : 1e-8 * XNEFF2 * XNEFF2 * std::sqrt(XNEFF2));
-    if (v.GW != 0) {
-      linprf.LINGVW(IL) = static_cast<float>(pow10(v.GW));
-    } else {
-      const double R2 = IAT <= 20 ? 2.5 * (XNEFF2 / Z) * (XNEFF2 / Z) : (IAT <= 44 ? (45 - IAT) / Z : 0.5);
-      linprf.LINGVW(IL) = static_cast<float>(double(4.5e-9f) * std::pow(R2, double(0.4f)));
-    }
+    store_damping(IL, IAT, ION, FR0, v, damping_warned);
 
     // Extent of the wings.
     double EXT;
@@ -429,27 +468,9 @@ void inilin() {
     }
     lintot.LINEXT(IL) = static_cast<float>(DW * EXT);
 
-    // Special profiles.
-    linprf.LINSPC(IL) = IAT <= 2 ? ispec(IAT, ION, v.ALAM) : 0;
-    if (IAT == 2) heset(IL, v.ALAM, v.EXCL, v.EXCU, ION, v.IPRF, v.ILWN, v.IUN);
-    linprf.LINPRC(IL) = v.IPRF;
-    linprf.LINGRI(IL) = 0;
-    if (v.IPRF < 0) {
-      ++IGRIE0;
-      linprf.LINGRI(IL) = IGRIE0;
-      if (IGRIE0 <= MGRIEM) {
-        linprf.GRIWID(1, IGRIE0) = static_cast<float>(v.WGR1);
-        linprf.GRIWID(2, IGRIE0) = static_cast<float>(v.WGR2);
-        linprf.GRIWID(3, IGRIE0) = static_cast<float>(v.WGR3);
-        linprf.GRIWID(4, IGRIE0) = static_cast<float>(v.WGR4);
-      } else {
-        // Kept with the standard damping: the widths table is full.
-        io::write_fmt(6,
-                      "(' **** MORE LINES WITH GRIEM PROFILES THAN MGRIEM'/        '       FOR LINES WITH "
-                      "LAMBDA GREATER THAN',F15.4,'  NM'/)",
-                      v.ALAM);
-      }
-    }
+    store_profiles(IL, IAT, ION, v, IGRIE0,
+                   "(' **** MORE LINES WITH GRIEM PROFILES THAN MGRIEM'/        '       FOR LINES WITH "
+                   "LAMBDA GREATER THAN',F15.4,'  NM'/)");
 
     // Non-LTE: approximate subsets, lines with explicit levels, matching.
     if ((NLTOPT == -2 && IAT <= 20 && v.EXCL <= 1000) || (NLTOPT == -3 && v.EXCL <= 1000) || NLTOPT == -4) {
@@ -512,23 +533,7 @@ void inilin() {
   lintot.NLNTOT = IL;
   lintot.NLNNLT = INNLT0;
 
-  // The interval follows the lines kept: it starts 4 Doppler widths before
-  // the first and ends 4 before the second-to-last, which the set loop must reach.
-  if (IL >= 1 && MODRUN != 1) {
-    const double ALM1 = C_NM / lintot.LINFRQ(1);
-    if (ALM1 > limpar.ALAM0) limpar.ALAM0 = std::max(ALM1 - 4 * DOPLAM, ALAM00);
-    const double ALM2 = C_NM / lintot.LINFRQ(IL >= 2 ? IL - 1 : 1);
-    if (END > ALM2) {
-      END = ALM2 - 4 * DOPLAM;
-      limpar.FRFIN = C_NM / END;
-    }
-  }
-  if (nxtini.NXTLIN == 1 && END <= limpar.ALAM0) {
-    stop_run(" inilin: the portion of MLIN0 = " + std::to_string(mlin0_portion) +
-             " lines ends, CUTOFF = " + std::to_string(CUTOFF) + " nm before its last line, at " +
-             std::to_string(END) + " nm, not beyond its start at " + std::to_string(limpar.ALAM0) +
-             " nm: the next portion would start there again (raise OPRMIN or lower CUTOFF)");
-  }
+  adjust_interval(IL, ALAM00, END, DOPLAM, CUTOFF);
   lblank.ISETNO = 0;
 
   // Log and report.

@@ -7,7 +7,6 @@
 
 namespace korvane {
 
-void inilin_grid() { not_available("inilin_grid"); }
 void inmoli(int) { not_available("inmoli"); }
 void nltset(int, int, int, int, double, double, double, double, double, int, int, int, int, int, int, int&,
             int&, int&) {

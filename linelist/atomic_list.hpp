@@ -1,0 +1,50 @@
+// What the two readers of the atomic line list share (inilin and the
+// opacity-table mode's inilin_grid): the record values, the positioning at
+// the interval, the air-to-vacuum conversion, the stored damping and
+// special-profile data of a kept line, and the interval that follows the
+// lines kept.
+#pragma once
+
+#include <string_view>
+
+namespace korvane::atomic_list {
+
+constexpr int kList = 19;  // unit of the atomic list
+constexpr int kLog = 11;   // line-selection log
+constexpr double C_NM = 2.997925e17;
+
+// Values of a line record and of its second record, kept between records and calls.
+struct LineValues {
+  double ALAM = 0, ANUM = 0, GF = 0, EXCL = 0, QL = 0, EXCU = 0, QU = 0, AGAM = 0, GS = 0, GW = 0;
+  int INEXT = 0, ISQL = 0, ILQL = 0, IPQL = 0, ISQU = 0, ILQU = 0, IPQU = 0;
+  double WGR1 = 0, WGR2 = 0, WGR3 = 0, WGR4 = 0;
+  int ILWN = 0, IUN = 0, IPRF = 0;
+};
+
+// Wavelength (nm) in vacuum of an air wavelength.
+double air_to_vacuum(double alam);
+
+// Positions the list before the first record at or above FROM (nm, as read),
+// passing over the records in front by their wavelength field alone.
+void skip_to(bool binary, double from);
+
+// Makes line IL storable in every per-line table.
+void make_room(int il);
+
+// Damping constants of kept line IL of element IAT, stage ION at FR0 Hz from
+// AGAM, GS, GW and EXCU of V; a logarithm above 38 is logged once per
+// portion (WARNED) and replaced by the estimate.
+void store_damping(int il, int iat, int ion, double fr0, LineValues& v, bool& warned);
+
+// Special-profile code, He I profile code and own widths of kept line IL;
+// IGRIE0 counts the lines with own widths, and GRIEM_FORMAT is the message
+// printed for those beyond MGRIEM.
+void store_profiles(int il, int iat, int ion, LineValues& v, int& igrie0, std::string_view griem_format);
+
+// The interval of a portion of IL lines follows them: it starts 4 Doppler
+// widths (DOPLAM, nm) before the first, not below ALAM00, and ends (END,
+// nm, and FRFIN) 4 before the second-to-last; a cut portion that would end
+// before its start stops the run.
+void adjust_interval(int il, double alam00, double& end, double doplam, double cutoff);
+
+}  // namespace korvane::atomic_list
