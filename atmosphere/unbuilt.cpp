@@ -2,7 +2,6 @@
 // stops the run with "<name>: not available in this build".
 #include "atmosphere/eos_tables.hpp"
 #include "atmosphere/model_input.hpp"
-#include "atmosphere/molecules.hpp"
 #include "atmosphere/op_fractions.hpp"
 #include "common/stop.hpp"
 
@@ -10,8 +9,6 @@ namespace korvane {
 
 void change() { not_available("change"); }
 void inpbf() { not_available("inpbf"); }
-void molini() { not_available("molini"); }
-void moleq(int, double, double, double, double&, int) { not_available("moleq"); }
 void eospri() { not_available("eospri"); }
 void frac1() { not_available("frac1"); }
 

@@ -83,15 +83,6 @@ int rejection_depths() {
 
 namespace atomic_list {
 
-// Edlen's 1953 dispersion formula of standard air.
-double air_to_vacuum(double alam) {
-  double W = 10 * alam;
-  const double S = 1e8 / (W * W);
-  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
-  W = W * (1 + 1e-6 * N1);
-  return double(0.1f) * W;
-}
-
 void skip_to(bool binary, double from) {
   LineRecord first;
   first.NPR = 1;
@@ -225,6 +216,14 @@ void adjust_interval(int IL, double ALAM00, double& END, double DOPLAM, double C
 }
 
 }  // namespace atomic_list
+
+double air_to_vacuum(double alam) {
+  double W = 10 * alam;
+  const double S = 1e8 / (W * W);
+  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
+  W = W * (1 + 1e-6 * N1);
+  return double(0.1f) * W;
+}
 
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;

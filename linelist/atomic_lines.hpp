@@ -14,6 +14,10 @@ void inilin();
 // point's continuum, without non-LTE treatment.
 void inilin_grid();
 
+// Wavelength (nm) in vacuum of the air wavelength ALAM (nm): Edlen's 1953
+// dispersion formula of standard air, as the list readers apply it.
+double air_to_vacuum(double alam);
+
 // Lines per loaded portion: MLIN0; tests lower it to make portions small.
 inline int mlin0_portion = MLIN0;
 

@@ -1,6 +1,6 @@
 // What the two readers of the atomic line list share (inilin and the
 // opacity-table mode's inilin_grid): the record values, the positioning at
-// the interval, the air-to-vacuum conversion, the stored damping and
+// the interval, the stored damping and
 // special-profile data of a kept line, and the interval that follows the
 // lines kept.
 #pragma once
@@ -20,9 +20,6 @@ struct LineValues {
   double WGR1 = 0, WGR2 = 0, WGR3 = 0, WGR4 = 0;
   int ILWN = 0, IUN = 0, IPRF = 0;
 };
-
-// Wavelength (nm) in vacuum of an air wavelength.
-double air_to_vacuum(double alam);
 
 // Positions the list before the first record at or above FROM (nm, as read),
 // passing over the records in front by their wavelength field alone.

@@ -15,6 +15,8 @@
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
+#include "profiles/he2_lines.hpp"
+#include "profiles/records.hpp"
 
 namespace korvane {
 namespace {
@@ -504,6 +506,8 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     linprf.LINSPC(1) = 6;
     linprf.NSETSP = 1;
     linprf.SETSPC(1) = 6;
+    hheprf.IHE2PR = 0;
+    he2prf.NWLHE2(1) = 0;  // no tables read
   };
   auto mols = [] {
     molflg.IFMOL = 1;
@@ -517,18 +521,12 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     molflg.TMOLIM = 1e5;
   };
   for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "phe2: not available in this build"},
+           Case{"atomic lines", 0, N, +lines, "phe2: He II line code 6 has no profile table (IHE2PR = 0)"},
            Case{"atomic lines, mode 2", 2, N, +lines, ""},
            Case{"atomic lines, two points", 0, 2, +lines, ""},
            Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
            Case{"molecules off", 0, N, +mols_off, ""},
            Case{"molecular lines, mode 2", 2, N, +mols, ""},
-           Case{"He II lines", 0, N,
-                +[] {
-                  he2par.IFHE2 = 1;
-                  he2par.IHE2L = 1;
-                },
-                "he2lin: not available in this build"},
        }) {
     lintot.NLNSET = 0;
     moltot.NMLIST = 0;
@@ -548,6 +546,34 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
   crsavg.AVFLAG = 0;
   photcs.NPHT = 0;
   opcpar.IOPHLI = 0;
+}
+
+TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
+  // He III for the Saha-Boltzmann He II levels; the He II lines of series 4
+  // at every point from 3 on, or from 1 with IHLCON 1.
+  modelp.POPNU(1, 3, 2) = 1e12;
+  for (int n = 1; n <= MQNUM; ++n) modelp.OCCHE2(n, 1) = 1;
+  he2par.IFHE2 = 1;
+  he2par.ISERHE = 4;
+  he2par.MHELOW = he2par.MHEUPP = 60;
+  for (const int ihlcon : {0, 1}) {
+    intkey.IHLCON = ihlcon;
+    he2par.IHE2L = -1;
+    run(1);
+    const FreqArray without = ABSO;
+    he2par.IHE2L = 1;
+    run(1);
+    FreqArray he2, em;
+    he2lin(1, 1, basnum.NFREQ, he2, em);
+    for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+      ASSERT_GT(he2(ij), 0);
+      const double added = ij >= 3 - 2 * ihlcon ? he2(ij) : 0.0;
+      EXPECT_NEAR(ABSO(ij) - without(ij), added, 1e-12 * without(ij)) << ihlcon << " " << ij;
+    }
+  }
+  he2par = He2par{};
+  intkey.IHLCON = 0;
+  modelp.POPNU(1, 3, 2) = 0;
 }
 
 TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {
