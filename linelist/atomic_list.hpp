@@ -1,8 +1,7 @@
 // What the two readers of the atomic line list share (inilin and the
 // opacity-table mode's inilin_grid): the record values, the positioning at
-// the interval, the stored damping and
-// special-profile data of a kept line, and the interval that follows the
-// lines kept.
+// the interval, the stored damping and special-profile data of a kept line,
+// and the interval that follows the lines kept.
 #pragma once
 
 #include <string_view>
