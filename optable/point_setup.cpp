@@ -59,6 +59,11 @@ void inibl1(int /*IGRD*/) {
     molpar.AOHMOL(id) = 0;
   }
   tint();
+  // The hydrogen series of the last set belongs to the previous point: the
+  // point's first set starts as a run's first set does, with none, since
+  // the run mode that computes the hydrogen lines everywhere reads it even
+  // in a set that has no hydrogen lines.
+  hylpar = Hylpar{};
 
   // Range, cutoff, selection ratio and spacing of the point (Angstrom).
   const double T = modelp.TEMP(1);
