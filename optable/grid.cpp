@@ -18,6 +18,7 @@
 #include "control/records.hpp"
 #include "linelist/records.hpp"
 #include "optable/records.hpp"
+#include "profiles/helium_tables.hpp"
 #include "profiles/hydrogen_tables.hpp"
 #include "profiles/xenomorph.hpp"
 
@@ -321,11 +322,14 @@ void ingrid(int IACT, int& INEXT, int IGRD) {
   if (fresh) gridp0.ELECG(prfrgr.INDEXT, prfrgr.INDEXN) = modelp.ELEC(1);
   abnchn(0);
 
-  // Profiles tabulated per depth follow the new temperature and density.
+  // Profiles tabulated per depth follow the new temperature and density:
+  // the hydrogen tables, their XENOMORPH halves, and the He II tables, whose
+  // reader prepares the depth profiles while it reads.
   for (int i = 1; i <= 4; ++i) {
     for (int j = i + 1; j <= 22; ++j) hydtab(i, j, 1);
   }
   xentab(1);
+  if (fresh && hheprf.IHE2PR > 0) he2ini();
 }
 
 void abnchn(int IACT) {

@@ -33,6 +33,7 @@
 #include "optable/records.hpp"
 #include "synthesis/records.hpp"
 #include "synthesis/set_driver.hpp"
+#include "tests/profiles/helium_files.hpp"
 
 namespace korvane {
 namespace {
@@ -41,17 +42,29 @@ namespace fs = std::filesystem;
 
 const double C_F = double(2.997925e18f);
 
-// The control file of both runs but its first record: no profile tables,
-// 3000 to 7000 A (the Balmer lines from H beta to H epsilon) every 0.5 A,
+// The control file of both runs but its first record: no profile tables
+// (or the He II tables and lines), 3000 to 7000 A (the Balmer lines from H
+// beta to H epsilon, He II 3203, 4200, 4541, 4686, 5411) every 0.5 A,
 // constant turbulence.
-const char* kControl =
-    "1 0 0 0\n"
-    "0 0 0 0 0\n"
-    "0 0 0 0 0\n"
-    "0 0 0\n"
-    "3000. 7000. 0. 0 1e-4 0.5\n"
-    "2.\n"
-    "0 1. 0\n";
+std::string control(bool he2) {
+  return std::string("1 0 0 0\n0 0 0 0 0\n") + (he2 ? "0 0 0 0 1\n0 0 1\n" : "0 0 0 0 0\n0 0 0\n") +
+         "3000. 7000. 0. 0 1e-4 0.5\n2.\n0 1. 0\n";
+}
+
+// He II profile tables whose values follow the temperature and the
+// electron density, so that a profile of another point shows.
+std::string he2_tables() {
+  std::vector<test_tables::He2Block> blocks;
+  for (const auto& [i, j] : test_tables::kHe2Lines) {
+    test_tables::He2Block b{i, j, {}, {4.0, 4.3, 4.6, 4.9}, {11.0, 12.5, 14.0, 15.5}, {}};
+    for (int k = 0; k < 12; ++k) b.offsets.push_back(0.01 * std::pow(2.0, k));
+    b.value = [&b](int k, int t, int e) {
+      return -1.0 - 2.5 * std::log10(b.offsets[static_cast<std::size_t>(k - 1)] + 0.05) + 0.1 * t - 0.15 * e;
+    };
+    blocks.push_back(b);
+  }
+  return test_tables::he2_file(blocks);
+}
 
 const char* kKeys =
     "IFMOL=0 IIRWIN=0 IPFEXO=0\n"
@@ -185,11 +198,17 @@ class SynthesisMatch : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
   }
+  // Both runs, then the table's values against the synthesis.
+  void compare(bool he2);
   fs::path dir_;
 };
 
-TEST_F(SynthesisMatch, TheModelDepthGridGivesTheSynthesisOpacities) {
-  std::ofstream(dir_ / "fort.55") << "2 1 0\n" << kControl;
+void SynthesisMatch::compare(bool he2) {
+  if (he2) {
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "he2prf.dat") << he2_tables();
+  }
+  std::ofstream(dir_ / "fort.55") << "2 1 0\n" << control(he2);
   ASSERT_EQ(in_child(dir_, synthesis), 0) << "synthesis run, see " << dir_;
   const auto unbuilt = [this] {
     std::ifstream in(dir_ / "stop.txt");
@@ -208,7 +227,7 @@ TEST_F(SynthesisMatch, TheModelDepthGridGivesTheSynthesisOpacities) {
   char g4[200];
   std::snprintf(g4, sizeof g4, "2 1 %.17g %.17g\n", w1, w2);
   std::ofstream(dir_ / "fort.2") << "5 0 0\n0\n1 1 1\n" << g4 << "'text.tab' 1\n";
-  std::ofstream(dir_ / "fort.55") << "-4 1 0\n" << kControl;
+  std::ofstream(dir_ / "fort.55") << "-4 1 0\n" << control(he2);
   const int table_status = in_child(dir_, table);
   if (!unbuilt().empty()) GTEST_SKIP() << unbuilt();
   ASSERT_EQ(table_status, 0) << "table run, see " << dir_;
@@ -240,6 +259,12 @@ TEST_F(SynthesisMatch, TheModelDepthGridGivesTheSynthesisOpacities) {
   }
   EXPECT_EQ(seen, 5);
 }
+
+TEST_F(SynthesisMatch, TheModelDepthGridGivesTheSynthesisOpacities) { compare(false); }
+
+// The He II lines with their tabulated profiles: the profiles of every point
+// are its own, not those of the first point.
+TEST_F(SynthesisMatch, WithTheHeIIProfilesOfEachPoint) { compare(true); }
 
 }  // namespace
 }  // namespace korvane
