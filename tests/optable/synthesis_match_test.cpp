@@ -58,8 +58,8 @@ std::string he2_tables() {
   for (const auto& [i, j] : test_tables::kHe2Lines) {
     test_tables::He2Block b{i, j, {}, {4.0, 4.3, 4.6, 4.9}, {11.0, 12.5, 14.0, 15.5}, {}};
     for (int k = 0; k < 12; ++k) b.offsets.push_back(0.01 * std::pow(2.0, k));
-    b.value = [&b](int k, int t, int e) {
-      return -1.0 - 2.5 * std::log10(b.offsets[static_cast<std::size_t>(k - 1)] + 0.05) + 0.1 * t - 0.15 * e;
+    b.value = [offsets = b.offsets](int k, int t, int e) {
+      return -1.0 - 2.5 * std::log10(offsets[static_cast<std::size_t>(k - 1)] + 0.05) + 0.1 * t - 0.15 * e;
     };
     blocks.push_back(b);
   }
