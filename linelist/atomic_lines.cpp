@@ -46,16 +46,6 @@ LineValues v;
 bool matcher_ready = false;
 int n_searched = 0, n_unmatched = 0, n_multiple = 0, n_unique = 0;
 
-// Wavelength (nm) in vacuum of an air wavelength: Edlen's 1953 dispersion
-// formula of standard air.
-double air_to_vacuum(double alam) {
-  double W = 10 * alam;
-  const double S = 1e8 / (W * W);
-  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
-  W = W * (1 + 1e-6 * N1);
-  return double(0.1f) * W;
-}
-
 // The text list is read as "fort.12", the file the identification table is
 // written to: the table would overwrite it while it is read.
 void refuse_identification_file(const std::string& name) {
@@ -90,15 +80,7 @@ double xneff2_of(int IAT, int ION, double EXCU) {
 // depth-by-depth test (0: the standard-depth test).
 int rejection_depths() {
   const int ND = basnum.ND;
-  int step = basnum.NDSTEP;
-  if (step < 0) {
-    // A negative step would examine no depth and drop every line.
-    io::write_list(kLog, "INILIN: NDSTEP =", step, "is negative; every depth is examined");
-    step = 1;
-  } else if (step == 0 && basicm.ISPHER > 0) {
-    io::write_list(kLog, "INILIN: wind mode with NDSTEP = 0; every depth is examined");
-    step = 1;
-  }
+  const int step = strength_test_step("INILIN");
   if (step > 0) {
     io::write_fmt(6, "(/' lines are rejected based on opacities at depths:'/)");
     for (int id = 1; id <= ND; id += step) {
@@ -145,6 +127,30 @@ void make_room(int il) {
 }
 
 }  // namespace
+
+double air_to_vacuum(double alam) {
+  double W = 10 * alam;
+  const double S = 1e8 / (W * W);
+  const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
+  W = W * (1 + 1e-6 * N1);
+  return double(0.1f) * W;
+}
+
+int strength_test_step(std::string_view reader, bool note) {
+  const int step = basnum.NDSTEP;
+  if (step == 0 && basicm.ISPHER <= 0) return 0;
+  if (step > 0) return step;
+  if (note) {
+    const std::string who(reader);
+    if (step < 0) {
+      // A negative step would examine no depth and drop every line.
+      io::write_list(kLog, who + ": NDSTEP =", step, "is negative; every depth is examined");
+    } else {
+      io::write_list(kLog, who + ": wind mode with NDSTEP = 0; every depth is examined");
+    }
+  }
+  return 1;
+}
 
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;

@@ -1,6 +1,8 @@
 // Atomic line list: reading and selecting one portion.
 #pragma once
 
+#include <string_view>
+
 #include "common/limits.hpp"
 
 namespace korvane {
@@ -13,6 +15,17 @@ void inilin();
 // by inilin for MODRUN < -2): every line that matters for the current grid
 // point's continuum, without non-LTE treatment.
 void inilin_grid();
+
+// Wavelength (nm) in vacuum of an air wavelength ALAM (nm): Edlen's 1953
+// dispersion formula of standard air.
+double air_to_vacuum(double alam);
+
+// Depth step of the strength test of the line-list readers: 0 for the test at
+// the standard depth alone (NDSTEP 0 outside wind mode), else every step-th
+// depth from 1. Where NDSTEP would examine no depth (negative) or never
+// advance (0 in wind mode) every depth is examined, and when NOTE is set the
+// line-selection log (unit 11) says so, naming READER.
+int strength_test_step(std::string_view reader, bool note = true);
 
 // Lines per loaded portion: MLIN0; tests lower it to make portions small.
 inline int mlin0_portion = MLIN0;

@@ -87,18 +87,9 @@ void linop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
     }
     if (lasers.LASOFF && AB0 <= 0) continue;
 
-    // Window: 3.17 Doppler widths, or out to where the Lorentz wing falls to
-    // AVAB; without a reference opacity the whole set.
+    // Window; without a reference opacity the whole set.
     int IJ1 = 3, IJ2 = NFREQ;
-    if (AVAB > 0) {
-      const double EX0 = AGAM * AB0 / AVAB;
-      const double EXT = (EX0 > 10 ? std::sqrt(EX0) : double(3.17f)) / DOP1;
-      const double XIJEXT = 1.5 + FRCON * EXT;
-      const double ijc = linctr.IJCNTR(i);
-      // In floating point, so that a window of any width reaches no integer overflow.
-      IJ1 = static_cast<int>(std::clamp(ijc - XIJEXT, 3.0, double(NFREQ)));
-      IJ2 = static_cast<int>(std::clamp(ijc + XIJEXT, -1.0, double(NFREQ)));
-    }
+    if (AVAB > 0) line_window(AGAM, AB0, AVAB, DOP1, FRCON, linctr.IJCNTR(i), NFREQ, IJ1, IJ2);
     if (IJ1 >= NFREQ || IJ2 <= 2) continue;
 
     if (LPR) {
