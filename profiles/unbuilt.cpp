@@ -11,7 +11,6 @@
 #include "profiles/line_opacity.hpp"
 #include "profiles/lyman_alpha.hpp"
 #include "profiles/lyman_hhe.hpp"
-#include "profiles/molecular_opacity.hpp"
 #include "profiles/pseudo_continuum.hpp"
 #include "synthesis/records.hpp"
 
@@ -29,12 +28,6 @@ void lyahhe(double, double, double&) { not_available("lyahhe"); }
 double feautr(double, int) { not_available("feautr"); }
 void ghydop(int, int, int, std::span<const double>, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
   not_available("ghydop");
-}
-
-void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double, int ILIST) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (modelp.TEMP(ID) > molflg.TMOLIM || moltot.NMLSET(ILIST) == 0 || moltot.MLDONE(ILIST) != 0) return;
-  not_available("molop");
 }
 
 void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {

@@ -1,7 +1,6 @@
 // Routines of this subsystem that this build does not contain yet: each
 // stops the run with "<name>: not available in this build".
 #include "common/stop.hpp"
-#include "synthesis/molecular_set.hpp"
 #include "synthesis/records.hpp"
 #include "synthesis/set_driver.hpp"
 #include "synthesis/transfer.hpp"
@@ -10,7 +9,6 @@
 namespace korvane {
 
 void resolw() { not_available("resolw"); }
-void molset(int) { not_available("molset"); }
 void velset() { not_available("velset"); }
 void radtem() { not_available("radtem"); }
 void setray() { not_available("setray"); }
