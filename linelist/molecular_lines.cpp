@@ -93,8 +93,6 @@ int binary_layout(int unit) {
 }  // namespace
 
 void inmoli(int ILIST) {
-  static bool step_noted = false;  // the note on the depth step is written once a run
-
   // 1. Nothing above the molecule limit at the standard depth.
   if (basicm.MODRUN != -3 && modelp.TEMP(basicm.IDSTD) > molflg.TMOLIM) return;
 
@@ -146,8 +144,7 @@ void inmoli(int ILIST) {
   const double AVAB = OPRMIN * modelp.ABSREF(IDSTD);
   const double CUTOFF = blapar.CUTOFF;
   const double TEMSTD = blapar.TEMSTD;
-  const int step = strength_test_step("INMOLI", !step_noted);
-  if (step != basnum.NDSTEP) step_noted = true;
+  const int step = strength_test_step("INMOLI");
   io::rewind(IUNIT);
   int IL = 0;
   int IJC = 2;
