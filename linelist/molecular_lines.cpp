@@ -96,8 +96,15 @@ void inmoli(int ILIST) {
   // 1. Nothing above the molecule limit at the standard depth.
   if (basicm.MODRUN != -3 && modelp.TEMP(basicm.IDSTD) > molflg.TMOLIM) return;
 
-  // 2. The list.
-  const int IUNIT = moltot.MLUNIT(ILIST);
+  // 2. The list. One named in "fort.3" beyond the units of control record B4
+  // has no unit of its own (0, the standard error): it takes unit 19 + ILIST,
+  // the unit of its default file name.
+  int IUNIT = moltot.MLUNIT(ILIST);
+  if (IUNIT <= 0) IUNIT = 19 + ILIST;
+  if (IUNIT == 5 || IUNIT == 6) {
+    stop_run(" inmoli: molecular list " + std::to_string(ILIST) + " is given unit " + std::to_string(IUNIT) +
+             ", a standard unit of the program; give it a unit of its own in control record B4");
+  }
   const bool binary = lispar.IBIN(ILIST) != 0;
   const std::string listfn(lispar.LISTFN(ILIST).trimmed());
   io::open(IUNIT, listfn, "OLD", binary ? "UNFORMATTED" : "FORMATTED");

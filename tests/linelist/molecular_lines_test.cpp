@@ -126,10 +126,10 @@ class Inmoli : public io::InTempDir {
     for (int il = 1; il <= moltot.NMLIN(1); ++il) w.push_back(C_NM / moltot.MLFRQ(il, 1));
     return w;
   }
-  // The stop of a call, empty when it completes; its report in OUT.
-  static std::string stop_of(std::string* out = nullptr) {
+  // The stop of a call for list ILIST, empty when it completes; its report in OUT.
+  static std::string stop_of(std::string* out = nullptr, int ilist = 1) {
     try {
-      const std::string s = io::printed([] { inmoli(1); });
+      const std::string s = io::printed([ilist] { inmoli(ilist); });
       if (out) *out = s;
     } catch (const Stop& s) {
       EXPECT_NE(s.status, 0);
@@ -569,6 +569,21 @@ TEST_F(Inmoli, StopsAndEarlyReturns) {
   again();
   lispar.LISTFN(1) = "none.txt";
   EXPECT_NE(stop_of().find("none.txt"), std::string::npos);
+
+  // A list named beyond the units of the control file takes the unit of its
+  // default name; a standard unit is refused.
+  again();
+  write_text({{500.1}}, 7);
+  lispar.LISTFN(2) = "mol.txt";
+  lispar.IBIN(2) = 0;
+  moltot.MLUNIT(2) = 0;
+  std::string report;
+  ASSERT_EQ(stop_of(&report, 2), "");
+  EXPECT_NE(report.find(" MOLECULAR LINES - FROM UNIT  21, FILE  mol.txt:"), std::string::npos) << report;
+  EXPECT_EQ(moltot.NMLIN(2), 1);
+  again();
+  moltot.MLUNIT(2) = 6;
+  EXPECT_NE(stop_of(nullptr, 2).find("molecular list 2 is given unit 6"), std::string::npos);
 
   // Nothing is read above the molecule limit, except in the table mode -3.
   for (const int modrun : {0, -3}) {

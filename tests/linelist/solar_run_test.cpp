@@ -27,6 +27,7 @@
 #include "linelist/atomic_lines.hpp"
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/linelist/child_run.hpp"
 
 namespace korvane {
 namespace {
@@ -71,32 +72,8 @@ class SolarRun : public ::testing::Test {
     return d;
   }
 
-  // Runs korvane in folder d in a child process: before() ahead of the run,
-  // after() when it ended normally (writing what the parent is to see into
-  // a file). Returns the exit status.
   static int run(const fs::path& d, const std::function<void()>& before, const std::function<void()>& after) {
-    io::flush_all();
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      fs::current_path(d);
-      const int in = ::open("input", O_RDONLY);
-      const int out = ::open("report.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0) ::_exit(90);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      before();
-      int status = run_program(korvane_run);
-      if (status == 0) {
-        after();
-        io::flush_all();
-      }
-      ::_exit(status);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return testing::run_in_child(d, before, after);
   }
 };
 
