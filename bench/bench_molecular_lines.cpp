@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -265,9 +266,9 @@ void molop_per_depth(benchmark::State& state, bool broadening) {
   // weak against AVAB here, so the window is 3.17 Doppler widths).
   double points = 0;
   for (int i = 1; i <= kLines; ++i) {
-    int ij1 = 0, ij2 = 0;
-    line_window(0, 0, 1, molpar.DOPMOL(5, 1), linctr.FRCON, linctr.IJCNTM(i, 2), basnum.NFREQ, ij1, ij2);
-    points += ij2 - ij1 + 1;
+    const double x = window_half_width(0, 0, 1, molpar.DOPMOL(5, 1), linctr.FRCON);
+    const double ijc = linctr.IJCNTM(i, 2);
+    points += static_cast<int>(std::min(ijc + x, 2000.0)) - static_cast<int>(std::max(3.0, ijc - x)) + 1;
   }
   state.counters["points_per_line"] = points / kLines;
   state.counters["time_per_line_per_depth"] = benchmark::Counter(

@@ -16,8 +16,8 @@ void inilin();
 // point's continuum, without non-LTE treatment.
 void inilin_grid();
 
-// Wavelength (nm) in vacuum of an air wavelength ALAM (nm): Edlen's 1953
-// dispersion formula of standard air.
+// Wavelength (nm) in vacuum of the air wavelength ALAM (nm): Edlen's 1953
+// dispersion formula of standard air, as the list readers apply it.
 double air_to_vacuum(double alam);
 
 // Depth step of the strength test of the line-list readers: 0 for the test at

@@ -36,8 +36,13 @@ void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
     const double AB0 = STIMS * molpar.MOLNU(M, ID) *
                        std::exp(double(moltot.MLGFL(IL, ILIST)) - double(moltot.MLELO(IL, ILIST)) * TEM1) *
                        DOP1;
-    int IJ1 = 0, IJ2 = 0;
-    line_window(AGAM, AB0, AVAB, DOP1, FRCON, linctr.IJCNTM(i, ILIST), NFREQ, IJ1, IJ2);
+    // The window ends clamped in floating point before they become integers,
+    // so that any width (infinite, or not a number, without a reference
+    // opacity) reaches no integer overflow.
+    const double XIJEXT = window_half_width(AGAM, AB0, AVAB, DOP1, FRCON);
+    const double ijc = linctr.IJCNTM(i, ILIST);
+    const int IJ1 = static_cast<int>(std::fmin(std::fmax(3.0, ijc - XIJEXT), double(NFREQ)));
+    const int IJ2 = static_cast<int>(std::fmax(std::fmin(ijc + XIJEXT, double(NFREQ)), 2.0));
     if (IJ2 <= 2 || IJ1 >= NFREQ) continue;
     for (int ij = IJ1; ij <= IJ2; ++ij) ABLIN(ij) += AB0 * voigtk(AGAM, DOP1 * std::abs(FREQ(ij) - FR0));
   }

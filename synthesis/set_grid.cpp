@@ -32,6 +32,12 @@ enum class Section {
 
 }  // namespace
 
+double grid_step(double lam) {
+  const double SB = blapar.SPACE;
+  if (SB < 0) return -SB;
+  return blapar.ALAMR > 0 ? SB * lam / blapar.ALAMR : SB;
+}
+
 int centre_estimate(double freq1, double nu0, double frcon) {
   const double x = 3.0 + (freq1 - nu0) * frcon;
   return static_cast<int>(std::clamp(x, -1.0e9, 1.0e9));
@@ -45,12 +51,6 @@ int refine_centre(int ij, double nu0, int ijlo, int ijhi) {
     while (ij > ijlo && dist(ij - 1) < dist(ij)) --ij;
   }
   return ij;
-}
-
-double grid_step(double lam) {
-  const double SB = blapar.SPACE;
-  if (SB < 0) return -SB;
-  return blapar.ALAMR > 0 ? SB * lam / blapar.ALAMR : SB;
 }
 
 void iniset() {

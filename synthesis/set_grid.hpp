@@ -29,9 +29,9 @@ int next_candidate(int& reuse, int& pos, int& il, const Prev& prev, int nprev, d
   return ++il;
 }
 
-// Grid index nearest to a line centre NU0 from the set's first frequency
-// FREQ1 and its mean point density FRCON: as a double, so that a line far
-// outside the set cannot overflow the integer.
+// Grid index nearest to a line centre NU0 from the mean point density FRCON
+// (points per Hz), counted so that FREQ1 is point 3; as a double first, so
+// that a line far outside the set cannot overflow the integer.
 int centre_estimate(double freq1, double nu0, double frcon);
 
 // Moves IJ one grid point at a time towards NU0 while each move brings it

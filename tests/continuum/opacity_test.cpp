@@ -1,7 +1,8 @@
 // Continuum opacity of a depth: independent sums on a pure-hydrogen depth,
 // Kirchhoff's law in LTE for hot and cool mixtures, the mode table, the
-// cross-section fill, dissolved and merged levels, and the calls of the
-// line-opacity routines.
+// cross-section fill, dissolved and merged levels, and line routines with
+// nothing to add; which line routines are called where is tested against
+// recording doubles in tests/continuum_calls.
 #include "continuum/opacity.hpp"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
+#include "profiles/he2_lines.hpp"
+#include "profiles/records.hpp"
 #include "profiles/voigt.hpp"
 
 namespace korvane {
@@ -30,16 +32,6 @@ FreqArray ABSO, EMIS, SCAT;
 void run(int ID) {
   croset(CROSS);
   opac(ID, CROSS, ABSO, EMIS, SCAT);
-}
-
-// The stop message of a run, empty when it completes.
-std::string stop_of(int ID) {
-  try {
-    run(ID);
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
 }
 
 // ---- Pure hydrogen ----
@@ -126,8 +118,12 @@ TEST_F(PureHydrogen, SetEdgesAloneAndInterpolationBetween) {
   }
 }
 
-// One level of H I and protons, non-LTE: every point follows the formulas
-// step by step, so a change in the order of the operations shows.
+// One level of H I and protons, non-LTE, every point formed step by step.
+// This is the one test of opac that restates its formulas: their order of
+// operations is kept so that spectra computed before are reproduced to the
+// last digit, and another order changes the last bits.  What opac computes
+// is checked independently by the sums over levels above and by Kirchhoff's
+// law below.
 TEST(OpacFormula, EdgePointsInTheOrderOfTheFormulas) {
   test::reset_continuum();
   test::AtomBuilder b;
@@ -482,59 +478,32 @@ TEST_F(OpacModes, OnePointSetEvaluatesPointOneOnly) {
   EXPECT_EQ(ABSO(2), -3);
 }
 
-TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
-  // Each case arms one line routine so that it cannot return zeros, and
-  // says which stop that call gives (empty: the routine is not called).
-  struct Case {
-    const char* what;
-    int MODRUN, NFREQ;
-    void (*arm)();
-    const char* stop;
-  };
-  const int N = basnum.NFREQ;
-  // One He II line with a tabulated profile: linop hands it to phe2.
-  auto lines = [] {
-    lintot.NLNSET = 1;
-    lintot.SETLIN.ensure(1);
-    lintot.SETLIN(1) = 1;
-    lintot.LINNLC.ensure(1);
-    lintot.LINION.ensure(1);
-    linprf.LINSPC.ensure(1);
-    lintot.LINNLC(1) = 0;
-    lintot.LINION(1) = 202;
-    linprf.LINSPC(1) = 6;
-    linprf.NSETSP = 1;
-    linprf.SETSPC(1) = 6;
-  };
-  for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "phe2: not available in this build"},
-           Case{"atomic lines, mode 2", 2, N, +lines, ""},
-           Case{"atomic lines, two points", 0, 2, +lines, ""},
-           Case{"He II lines", 0, N,
-                +[] {
-                  he2par.IFHE2 = 1;
-                  he2par.IHE2L = 1;
-                },
-                "he2lin: not available in this build"},
-       }) {
-    lintot.NLNSET = 0;
-    moltot.NMLIST = 0;
-    moltot.NMLSET(1) = 0;
-    molflg.IFMOL = 0;
-    hylpar = Hylpar{};
-    hylpar.IHYL = -1;
-    he2par = He2par{};
-    photcs.NPHT = 0;
-    crsavg.AVFLAG = 0;
-    opcpar.IOPHLI = 0;
-    basicm.MODRUN = c.MODRUN;
-    basnum.NFREQ = c.NFREQ;
-    c.arm();
-    EXPECT_EQ(stop_of(1), c.stop) << c.what;
+TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
+  // He III for the Saha-Boltzmann He II levels; the He II lines of series 4
+  // at every point from 3 on, or from 1 with IHLCON 1.
+  modelp.POPNU(1, 3, 2) = 1e12;
+  for (int n = 1; n <= MQNUM; ++n) modelp.OCCHE2(n, 1) = 1;
+  he2par.IFHE2 = 1;
+  he2par.ISERHE = 4;
+  he2par.MHELOW = he2par.MHEUPP = 60;
+  for (const int ihlcon : {0, 1}) {
+    intkey.IHLCON = ihlcon;
+    he2par.IHE2L = -1;
+    run(1);
+    const FreqArray without = ABSO;
+    he2par.IHE2L = 1;
+    run(1);
+    FreqArray he2, em;
+    he2lin(1, 1, basnum.NFREQ, he2, em);
+    for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+      ASSERT_GT(he2(ij), 0);
+      const double added = ij >= 3 - 2 * ihlcon ? he2(ij) : 0.0;
+      EXPECT_NEAR(ABSO(ij) - without(ij), added, 1e-12 * without(ij)) << ihlcon << " " << ij;
+    }
   }
-  crsavg.AVFLAG = 0;
-  photcs.NPHT = 0;
-  opcpar.IOPHLI = 0;
+  he2par = He2par{};
+  intkey.IHLCON = 0;
+  modelp.POPNU(1, 3, 2) = 0;
 }
 
 TEST_F(OpacModes, MolecularLinesAreAddedWhereTheModeAsks) {

@@ -15,6 +15,7 @@
 #include "control/records.hpp"
 #include "linelist/damping.hpp"
 #include "linelist/records.hpp"
+#include "profiles/records.hpp"
 #include "profiles/voigt.hpp"
 #include "synthesis/records.hpp"
 
@@ -208,17 +209,44 @@ TEST_F(LineOpacity, HeliumTwoLinesGoOnlyThroughTheirProfileRoutine) {
   linprf.LINSPC(1) = 8;  // He II code: skipped in the line loop
   linprf.NSETSP = 1;
   linprf.SETSPC(1) = 8;
+  hheprf.IHE2PR = 0;
+  he2prf.NWLHE2(3) = 0;  // no tables read
   try {
     linop(1, AB, EM, 1);
     FAIL() << "phe2 was not called";
   } catch (const Stop& s) {
-    EXPECT_EQ(s.message, "phe2: not available in this build");
+    // phe2 is reached: it refuses a code whose profile table was never read.
+    EXPECT_EQ(s.message, "phe2: He II line code 8 has no profile table (IHE2PR = 0)");
   }
   // A hydrogen code is an ordinary Voigt line.
   linprf.LINSPC(1) = 1;
   linprf.NSETSP = 0;
   linop(1, AB, EM, 1e3 * ab0());
   EXPECT_NEAR(AB(linctr.IJCNTR(1)), ab0(), 1e-12 * ab0());
+}
+
+TEST_F(LineOpacity, HeliumOneLinesTakeTheirTabulatedProfiles) {
+  // He I 4387.93 (code 3) with tables of a constant profile C per Angstrom
+  // over +-1000 A: the line adds AB0 C DOPL sqrt(pi) at every point.
+  const double c = 0.02;
+  for (int j = 1; j <= MHE1NE; ++j) {
+    prohe1.XNEHE1(j) = 12.0 + j;
+    prohe1.NWLHE1(j, 2) = 2;
+    prohe1.DLMHE1(1, j, 1) = -1000;
+    prohe1.DLMHE1(2, j, 1) = 1000;
+    for (int k = 1; k <= 4; ++k) prohe1.PRFHE1(1, k, j, 1) = prohe1.PRFHE1(2, k, j, 1) = c;
+  }
+  modelp.ELEC(1) = 1e15;
+  modelp.VTURB2(1) = 0;
+  lintot.LINION(1) = 201;
+  linprf.LINSPC(1) = 3;
+  prfqua.DOPINV(2, 1) = 1 / kDop;
+  modelp.POPNU(1, 1, 2) = 1;
+  linop(1, AB, EM, 1e3 * ab0());
+  const double dopl = double(4387.93f) * std::sqrt(4.125e7 * kT) / 2.997925e10;
+  const double expect = ab0() * c * dopl * 1.772454;
+  for (int ij = 3; ij <= kN; ++ij) EXPECT_NEAR(AB(ij), expect, 1e-12 * expect) << ij;
+  EXPECT_EQ(AB(2), 0);
 }
 
 // Lines between explicit levels: source function from the level populations.
