@@ -17,6 +17,7 @@
 #include "common/io/io.hpp"
 #include "common/line_record.hpp"
 #include "common/records.hpp"
+#include "common/stop.hpp"
 #include "control/records.hpp"
 #include "linelist/molecular_lines.hpp"
 #include "linelist/records.hpp"
@@ -75,6 +76,17 @@ void reader_records(int ilist, const std::string& name, int ibin) {
   for (int m = 1; m <= 10; ++m) molpar.MOLNU(m, 1) = 1e25;
 }
 
+// Reads list ILIST; false (with the stop's message) when the run would stop.
+bool read_ok(benchmark::State& state, int ilist) {
+  try {
+    inmoli(ilist);
+  } catch (const Stop& s) {
+    state.SkipWithError(("inmoli stopped: " + s.message).c_str());
+    return false;
+  }
+  return true;
+}
+
 // Writes the list as text (7 numbers) or binary (NPR reals).
 void write_list(const std::string& name, bool binary, int npr = 7) {
   if (binary) {
@@ -105,11 +117,12 @@ void read_list(benchmark::State& state, bool binary) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string name = folder.file(binary ? "mol.bin" : "mol.txt");
+  folder.enter();
+  const std::string name = binary ? "mol.bin" : "mol.txt";
   write_list(name, binary);
   for (auto _ : state) {
     reader_records(1, name, binary ? 1 : 0);
-    inmoli(1);
+    if (!read_ok(state, 1)) break;
     if (moltot.NMLIN(1) != kLines) state.SkipWithError("lines were dropped");
   }
   state.counters["records_per_s"] = benchmark::Counter(
@@ -140,7 +153,8 @@ void BM_InmoliMemory(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string name = folder.file("mol.bin");
+  folder.enter();
+  const std::string name = "mol.bin";
   io::open(30, name, "REPLACE", "UNFORMATTED");
   LineRecord rec;
   rec.NPR = 9;
@@ -153,7 +167,7 @@ void BM_InmoliMemory(benchmark::State& state) {
   for (auto _ : state) {
     reader_records(ilist, name, 1);
     const double before = resident();
-    inmoli(ilist);
+    if (!read_ok(state, ilist)) break;
     grown = resident() - before;
     if (moltot.NMLIN(ilist) != n) state.SkipWithError("lines were dropped");
   }
@@ -168,7 +182,8 @@ void loaded_list_and_end_set() {
   static bool done = false;
   if (done) return;
   bench::TempFolder folder("bench_molecular_lines");
-  const std::string name = folder.file("mol.bin");
+  folder.enter();
+  const std::string name = "mol.bin";
   write_list(name, true);
   reader_records(1, name, 1);
   inmoli(1);
