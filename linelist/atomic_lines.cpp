@@ -136,6 +136,22 @@ double air_to_vacuum(double alam) {
   return double(0.1f) * W;
 }
 
+void skip_to_interval(int unit, bool binary, double from) {
+  LineRecord first;
+  first.NPR = 1;
+  first.NPI = 0;
+  double alam = 0;
+  do {
+    if (binary) {
+      read_line_record(unit, first);
+      alam = first.R[0];
+    } else {
+      io::read_fmt(unit, "(F10.4)", alam);
+    }
+  } while (!(alam >= from));
+  io::backspace(unit);
+}
+
 int strength_test_step(std::string_view reader, bool note) {
   const int step = basnum.NDSTEP;
   if (step == 0 && basicm.ISPHER <= 0) return 0;
@@ -239,23 +255,7 @@ void inilin() {
   rec.NPR = 10;
   rec.NPI = quantum ? 7 : 1;
 
-  // Skip to the interval by the wavelength field alone, then step back.
-  {
-    const double from = limpar.ALAM0 - CUTOFF;
-    LineRecord first;
-    first.NPR = 1;
-    first.NPI = 0;
-    double alam = 0;
-    do {
-      if (binary) {
-        read_line_record(kList, first);
-        alam = first.R[0];
-      } else {
-        io::read_fmt(kList, "(F10.4)", alam);
-      }
-    } while (!(alam >= from));
-    io::backspace(kList);
-  }
+  skip_to_interval(kList, binary, limpar.ALAM0 - CUTOFF);
 
   int unreadable = 0;
   bool damping_warned = false;

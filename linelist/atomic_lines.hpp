@@ -20,6 +20,12 @@ void inilin_grid();
 // dispersion formula of standard air, as the list readers apply it.
 double air_to_vacuum(double alam);
 
+// Positions a line list on UNIT (BINARY: its first real; text: columns 1-10
+// read with "(F10.4)") at the first record whose wavelength is at least
+// FROM nm. The reading has no end-of-file branch: a list wholly below FROM
+// stops the run with the I/O layer's message.
+void skip_to_interval(int unit, bool binary, double from);
+
 // Depth step of the strength test of the line-list readers: 0 for the test at
 // the standard depth alone (NDSTEP 0 outside wind mode), else every step-th
 // depth from 1. Where NDSTEP would examine no depth (negative) or never

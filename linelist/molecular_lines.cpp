@@ -156,22 +156,8 @@ void inmoli(int ILIST) {
   int IL = 0;
   int IJC = 2;
 
-  // 7. Skip to the interval by the wavelength alone, then step back.
-  {
-    const double from = limpar.ALAM0 - CUTOFF;
-    LineRecord first;
-    first.NPR = 1;
-    double alam = 0;
-    do {
-      if (binary) {
-        read_line_record(IUNIT, first);
-        alam = first.R[0];
-      } else {
-        io::read_fmt(IUNIT, "(F10.4)", alam);
-      }
-    } while (!(alam >= from));
-    io::backspace(IUNIT);
-  }
+  // 7. Skip to the interval.
+  skip_to_interval(IUNIT, binary, limpar.ALAM0 - CUTOFF);
 
   // 8. The records.
   LineRecord rec;
