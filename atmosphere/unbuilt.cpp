@@ -2,7 +2,6 @@
 // stops the run with "<name>: not available in this build".
 #include "atmosphere/eos_tables.hpp"
 #include "atmosphere/molecules.hpp"
-#include "atmosphere/op_fractions.hpp"
 #include "common/stop.hpp"
 
 namespace korvane {
@@ -10,6 +9,5 @@ namespace korvane {
 void molini() { not_available("molini"); }
 void moleq(int, double, double, double, double&, int) { not_available("moleq"); }
 void eospri() { not_available("eospri"); }
-void frac1() { not_available("frac1"); }
 
 }  // namespace korvane
