@@ -1,6 +1,5 @@
 // Routines of this subsystem that this build does not contain yet: each
 // stops the run with "<name>: not available in this build".
-#include "atmosphere/eos_tables.hpp"
 #include "atmosphere/molecules.hpp"
 #include "common/stop.hpp"
 
@@ -8,6 +7,5 @@ namespace korvane {
 
 void molini() { not_available("molini"); }
 void moleq(int, double, double, double, double&, int) { not_available("moleq"); }
-void eospri() { not_available("eospri"); }
 
 }  // namespace korvane
