@@ -1,6 +1,7 @@
 // Partition functions of atoms and ions: the dispatch `partf` and its
 // sources (level-group formula, level sums, heavy-element and iron-group
-// tables, Irwin's polynomial fits).
+// tables, Irwin's polynomial fits); and those of molecules (Irwin's fits,
+// ExoMol tables).
 #pragma once
 
 namespace korvane {
@@ -41,7 +42,23 @@ void irwpf(int IAT, int IZI, int IMOL, double T, double& U);
 // The same contract for the alternative table ("./data/irwin_orig.dat").
 void mpartf(int IAT, int IZI, int IMOL, double T, double& U);
 
-// Tests only: forget the loaded Irwin file, so that the next call reads it again.
+// Tests only: forget the loaded Irwin files, so that the next call reads them again.
 void irwpf_unload();
+
+// ExoMol partition function of molecule IMOL at T (one value per kelvin, the
+// Irwin ratio above the table's end); 0 when the molecule has no table.
+// Reads the 32 files "data/EXOMOL/<formula>.pf" at the first call.
+void exopf(int IMOL, double T, double& U);
+
+// Tests only: forget the loaded ExoMol tables.
+void exopf_unload();
+
+// Partition functions of H2O and VO interpolated in "./data/h2o_exomol.pf"
+// and "./data/vo_exomol.pf".
+void h2opf(double T, double& U);
+void vopf(double T, double& U);
+
+// Tests only: forget the tables of h2opf and vopf.
+void h2opf_vopf_unload();
 
 }  // namespace korvane

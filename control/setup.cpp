@@ -148,6 +148,13 @@ void load_tables() {
   }
   if (hheprf.IHE1PR > 0) he1ini();
   if (hheprf.IHE2PR > 0) he2ini();
+  // The pseudo-continuum table is not read in a run, so the switch cannot
+  // replace any hydrogen series: say so rather than ignore it silently.
+  if (gompar.IHGOM > 0) {
+    io::write_fmt(
+        6, "(' IHGOM =',I3,': the hydrogen pseudo-continuum table is not read; hydrogen lines are kept')",
+        gompar.IHGOM);
+  }
   for (int id = 1; id <= basnum.ND; ++id) {
     dwnfr0(id);
     wnstor(id);

@@ -2,7 +2,8 @@
 # Runs korvane on a bundled example in a fresh scratch folder and shows where
 # the spectrum and the continuum are. The default example, hot_star, is the
 # continuum spectrum of a hot star (hydrogen and helium, Teff 15000 K,
-# log g 4) from 900 to 40000 A.
+# log g 4) from 900 to 40000 A. The run folder gets the example's files and
+# a copy of the project's data tables (data/).
 #
 # Usage: examples/run.sh [EXAMPLE] [FOLDER]
 #   EXAMPLE  a folder of examples/ holding a main input "input" (default hot_star)
@@ -44,6 +45,9 @@ fi
 run=$(cd "$run" && pwd)
 
 cp -R "$here/$example"/. "$run"/
+if [ -d "$root/data" ]; then
+  cp -R "$root/data" "$run"/
+fi
 status=0
 (cd "$run" && "$bin/korvane" <input >report.txt 2>&1) || status=$?
 if [ "$status" -ne 0 ]; then

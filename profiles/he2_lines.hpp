@@ -1,4 +1,5 @@
-// He II line opacity of the current set at one depth (standard mode).
+// He II line opacity of the current set at one depth, generated as
+// hydrogenic series from the level populations.
 #pragma once
 
 #include "common/farray.hpp"
@@ -10,8 +11,8 @@ namespace korvane {
 // over set points IJ0..IJ1; points outside that range are not touched.
 void he2lin(int ID, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN);
 
-// Wind mode: the He II lines at depth ID over every set point 1..NFREQ, per
-// point as the wind-mode He II table of the set flags it.
+// Wind mode: the same at every set point 1..NFREQ, with the series and upper
+// levels chosen per point (he2paw); all zero when IFHE2 < 1.
 void he2liw(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN);
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "profiles/profile_tables.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "common/io/io.hpp"
@@ -70,6 +71,11 @@ int window(std::span<const double> grid, double x, int n) {
   if (m < 1) m = 1;
   if (m > count - n + 1) m = count - n + 1;
   return m;
+}
+
+int interval(std::span<const double> grid, double x) {
+  const auto at = std::lower_bound(grid.begin() + 1, grid.end(), x);
+  return std::min(static_cast<int>(at - grid.begin()), static_cast<int>(grid.size()) - 1);
 }
 
 double line(double x1, double y1, double x2, double y2, double x) {

@@ -46,6 +46,10 @@ void read_profile(int unit, std::span<double> values);
 // window stays inside the grid.  grid holds elements 1..count.
 int window(std::span<const double> grid, double x, int n);
 
+// First interval k of 1..count-1 whose upper point reaches x, grid(k+1) >= x
+// (count - 1 when there is none), by bisection in the increasing grid(1..count).
+int interval(std::span<const double> grid, double x);
+
 // The straight line through (x1, y1) and (x2, y2) at x (extrapolating).
 double line(double x1, double y1, double x2, double y2, double x);
 

@@ -96,16 +96,20 @@ void divstr(double& ad, double& div) {
   const double stdop = auxhyd.STDOP;
   ad = double(1.5f) * std::log(stdop) - double(1.671f);
   if (stdop < double(5.821f)) return;
-  // Root of x^2 - 2.5 ln x = AD: the Doppler core exp(-x^2)/(sqrt(pi) STDOP)
-  // meets the wing 3 (x STDOP)^-2.5; ln(0.5642/3) = -1.671.
+  // The Doppler core exp(-x^2)/(sqrt(pi) STDOP) meets the wing 3 (x STDOP)^-2.5
+  // at the root of x^2 - 2.5 ln x = AD; ln(0.5642/3) = -1.671.
+  div = junction(ad, 5);
+}
+
+double junction(double ad, int steps) {
   double x = ad >= double(1.26f) ? (1.0 + double(1.25f) * std::log(ad) / (4.0 * ad - 5.0)) * std::sqrt(ad)
                                  : std::sqrt(double(0.28f) + ad);
-  for (int it = 0; it < 5; ++it) {
+  for (int it = 0; it < steps; ++it) {
     const double xn = x * (1.0 - (x * x - 2.5 * std::log(x) - ad) / (2.0 * x * x - 2.5));
     if (std::fabs(xn - x) <= double(1e-4f)) break;
     x = xn;
   }
-  div = x;
+  return x;
 }
 
 double starkir(int ii, int jj, double t, double ane, double beta) {

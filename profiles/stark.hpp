@@ -21,6 +21,12 @@ void stark0(int i, int j, int izz, double& xkij, double& wl0, double& fij, doubl
 // profile form in starka. DIV is left unchanged when STDOP < 5.821.
 void divstr(double& ad, double& div);
 
+// The root x of x^2 - 2.5 ln x = AD that joins the Doppler core
+// of starka to its Stark wing, by at most STEPS Newton steps from the usual
+// start value; a step that moves x by 1e-4 or less ends the iteration and
+// the x before it is kept.
+double junction(double ad, int steps);
+
 // Holtsmark-type profile per unit beta with an optional Doppler core (AD > 1.26).
 // FAC multiplies the Stark part: 2 for both wings, 1 when satellites are added.
 inline double starka(double beta, double ad, double div, double fac) {

@@ -6,13 +6,9 @@
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "linelist/records.hpp"
-#include "profiles/he2_lines.hpp"
-#include "profiles/helium_tables.hpp"
 #include "profiles/line_opacity.hpp"
 #include "profiles/lyman_alpha.hpp"
-#include "profiles/lyman_hhe.hpp"
 #include "profiles/molecular_opacity.hpp"
-#include "profiles/pseudo_continuum.hpp"
 #include "synthesis/records.hpp"
 
 namespace korvane {
@@ -25,28 +21,12 @@ void clear(Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, int IJ0, in
 
 }  // namespace
 
-void lyahhe(double, double, double&) { not_available("lyahhe"); }
 double feautr(double, int) { not_available("feautr"); }
-void ghydop(int, int, int, std::span<const double>, Array1<double, MFRQ>&, Array1<double, MFRQ>&) {
-  not_available("ghydop");
-}
-
-void linop(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (lintot.NLNSET == 0) return;
-  not_available("linop");
-}
 
 void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double, int ILIST) {
   clear(ABLIN, EMLIN, 1, basnum.NFREQ);
   if (modelp.TEMP(ID) > molflg.TMOLIM || moltot.NMLSET(ILIST) == 0 || moltot.MLDONE(ILIST) != 0) return;
   not_available("molop");
-}
-
-void he2lin(int, int IJ0, int IJ1, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, IJ0, IJ1);
-  if (he2par.IFHE2 < 1 || he2par.IHE2L <= 0) return;
-  not_available("he2lin");
 }
 
 void linopw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
@@ -63,16 +43,5 @@ void hydliw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
     if (hylpaw.IHYLW(ij) > 0) not_available("hydliw");
   }
 }
-
-void he2liw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (he2par.IFHE2 < 1) return;
-  not_available("he2liw");
-}
-
-void he1ini() { not_available("he1ini"); }
-void he2ini() { not_available("he2ini"); }
-double phe1(int, double, int) { not_available("phe1"); }
-void phe2(int, int, Array1<double, MFRQ>&, Array1<double, MFRQ>&) { not_available("phe2"); }
 
 }  // namespace korvane

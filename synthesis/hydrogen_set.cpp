@@ -29,11 +29,6 @@ constexpr double FRH_WIND[7] = {double(3.28805e15f),   double(8.2225e14f),   dou
                                 double(6.7120226e13f)};
 constexpr double LAMH_WIND[6] = {364.6, 820, 1458, 2278, 3281, 4466};
 
-// He II series limits, lower level n = 1..12, Hz.
-constexpr double FRHE[12] = {double(1.3158153e16f), double(3.2895381e15f), double(1.4624854e15f),
-                             double(8.2261878e14f), double(5.2647201e14f), double(3.6560459e14f),
-                             double(2.6860713e14f), double(2.056522e14f),  double(1.6249055e14f),
-                             double(1.316173e14f),  double(1.087746e14f),  double(9.1400851e13f)};
 // Upper wavelengths (nm) of the He II series ranges n = 2..11.
 constexpr double LAMHE[10] = {204, 364, 569, 819, 1116, 1457, 1844, 2277, 2756, 3279};
 

@@ -3,17 +3,10 @@
 #include "common/stop.hpp"
 #include "synthesis/molecular_set.hpp"
 #include "synthesis/records.hpp"
-#include "synthesis/set_driver.hpp"
 #include "synthesis/transfer.hpp"
-#include "synthesis/wind_geometry.hpp"
 
 namespace korvane {
 
-void resolw() { not_available("resolw"); }
 void molset(int) { not_available("molset"); }
-void velset() { not_available("velset"); }
-void radtem() { not_available("radtem"); }
-void setray() { not_available("setray"); }
-void wgtjh1() { not_available("wgtjh1"); }
 
 }  // namespace korvane

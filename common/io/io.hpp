@@ -245,6 +245,14 @@ template <class... A>
   const auto v = detail::items(a...);
   return read_list_items(unit, v, true);
 }
+// A list-directed read with an end-of-file branch only: false at the end of
+// the file; a bad value stops the run with the layer's message.
+bool read_list_more_items(int unit, std::span<const Item> list);
+template <class... A>
+[[nodiscard]] bool read_list_more(int unit, A&&... a) {
+  const auto v = detail::items(a...);
+  return read_list_more_items(unit, v);
+}
 template <class... A>
 void write_list(int unit, A&&... a) {
   const auto v = detail::items(a...);

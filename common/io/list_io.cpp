@@ -270,6 +270,18 @@ int read_list_items(int unit, std::span<const Item> list, bool stat) {
   return detail::read_list(detail::unit_input(unit), list, stat);
 }
 
+bool read_list_more_items(int unit, std::span<const Item> list) {
+  detail::RecordIn& in = detail::unit_input(unit);
+  detail::ListReader r(in);
+  try {
+    r.read(list);
+  } catch (const detail::IoFailure& f) {
+    if (f.end) return false;
+    detail::settle(f, in, false);
+  }
+  return true;
+}
+
 int read_list_text_items(std::string_view text, std::span<const Item> list, bool stat) {
   detail::TextIn in(text);
   return detail::read_list(in, list, stat);

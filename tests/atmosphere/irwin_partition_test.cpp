@@ -58,17 +58,6 @@ TEST_F(Irwin, TemperatureLimits) {
   EXPECT_EQ(stop_message([] { pftest::pf(26, 1, 900, 1e13); }), "partf; temp<1000 K");
 }
 
-TEST_F(Irwin, MoleculesAndTheOtherTableAreNotBuiltYet) {
-  double U = 0;
-  EXPECT_EQ(stop_message([&] { irwpf(0, 0, 2, 3000, U); }),
-            "irwpf for molecules: not available in this build");
-  molflg.IRWTAB = 0;
-  EXPECT_EQ(stop_message([&] { irwpf(26, 1, 0, 3000, U); }), "mpartf: not available in this build");
-  molflg.IRWTAB = 1;
-  irwpf(0, 0, 0, 3000, U);
-  EXPECT_EQ(U, 0.0);
-}
-
 TEST_F(Irwin, MissingFileStopsTheRun) {
   std::filesystem::remove(dir_ / "data" / "irwin_bc.dat");
   EXPECT_THROW(irw(26, 1, 5000), Stop);

@@ -213,12 +213,6 @@ TEST_F(ModelFile, SinglePointModesUseTheFirstDepthComposition) {
   EXPECT_NEAR(inppar.ATDENS(1, 4) / nh, 1, 1e-14);
 }
 
-TEST_F(ModelFile, CoolDepthsNeedTheMolecularEquilibrium) {
-  molflg.IFMOL = 1;
-  molflg.TMOLIM = 23000;
-  EXPECT_EQ(stop_message([&] { read({1, false, 0, 4}); }), "moleq: not available in this build");
-}
-
 // Models that do not fit the arrays or the level map are refused with the
 // file, the depth or the limit named.
 TEST_F(ModelFile, RefusedModels) {

@@ -18,6 +18,7 @@
 #include "common/records.hpp"
 #include "control/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/common/io_test_util.hpp"
 
 namespace korvane::poptest {
 
@@ -279,20 +280,7 @@ class PopulationTest : public ::testing::Test {
   std::filesystem::path old_, dir_;
 };
 
-// Runs F and returns what it printed on standard output through unit 6.
-template <class F>
-std::string printed(F&& f) {
-  ::testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (...) {
-    io::flush(6);
-    ::testing::internal::GetCapturedStdout();
-    throw;
-  }
-  io::flush(6);
-  return ::testing::internal::GetCapturedStdout();
-}
+using io::printed;
 
 // The message of the Stop that F throws, or "" when it returns.
 template <class F>

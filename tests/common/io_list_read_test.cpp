@@ -184,6 +184,23 @@ TEST_F(ListRead, EndOfFileAndErrorsStopWithUnitFileAndRecord) {
   }
 }
 
+TEST_F(ListRead, EndOfFileBranchOnlyStopsOnABadValue) {
+  // A record split over lines, one at the end of the file, then a bad value.
+  put_file("fort.13", "1.5\n2.5 3\n4 5\n");
+  std::array<double, 3> a{};
+  EXPECT_TRUE(read_list_more(13, a));
+  EXPECT_EQ(a[2], 3.0);
+  EXPECT_FALSE(read_list_more(13, a));  // the file ends inside the record
+  put_file("fort.14", "1 2 3\n4 y 6\n");
+  EXPECT_TRUE(read_list_more(14, a));
+  try {
+    (void)read_list_more(14, a);
+    FAIL() << "no stop";
+  } catch (const Stop& s) {
+    EXPECT_NE(s.message.find("unit 14 (file \"fort.14\"), record 2"), std::string::npos) << s.message;
+  }
+}
+
 TEST(ListReadText, InternalRecords) {
   int a = -1, b = -2, c = -3;
   EXPECT_LT(read_list_text_stat("1 2", a, b, c), 0);  // a short text ends the read

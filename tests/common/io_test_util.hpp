@@ -14,6 +14,23 @@
 
 namespace korvane::io {
 
+// Runs F and returns what it printed on standard output through unit 6; a
+// Stop (or anything else) that F throws is passed on, the output dropped.
+template <class F>
+std::string printed(F&& f) {
+  flush(6);
+  ::testing::internal::CaptureStdout();
+  try {
+    f();
+  } catch (...) {
+    flush(6);
+    ::testing::internal::GetCapturedStdout();
+    throw;
+  }
+  flush(6);
+  return ::testing::internal::GetCapturedStdout();
+}
+
 class InTempDir : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -17,12 +17,14 @@
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
 #include "common/records.hpp"
+#include "common/stop.hpp"
 #include "continuum/cia.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum/records.hpp"
 #include "control/records.hpp"
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/common/io_test_util.hpp"
 
 namespace korvane::test {
 
@@ -255,13 +257,39 @@ class InScratchDir : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void put_file(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+    const auto dir = std::filesystem::path(name).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir);
     std::ofstream(name) << text;
   }
 
  private:
   std::filesystem::path old_, dir_;
 };
+
+using io::printed;
+
+// Runs F and returns what it printed before the Stop it must throw, with
+// the Stop's message and status.
+struct Stopped {
+  std::string out, message;
+  int status = 0;
+};
+template <class F>
+Stopped stopped(F&& f) {
+  Stopped r;
+  io::flush(6);
+  ::testing::internal::CaptureStdout();
+  try {
+    f();
+    r.status = -1;  // no stop
+  } catch (const Stop& s) {
+    r.message = s.message;
+    r.status = s.status;
+  }
+  io::flush(6);
+  r.out = ::testing::internal::GetCapturedStdout();
+  return r;
+}
 
 // Coefficient (cm^-1 amagat^-2) of row i, column j of the generated CIA tables.
 inline double cia_node(int i, int j) { return 1e-7 * (1 + 0.5 * i) * std::exp(0.3 * j); }

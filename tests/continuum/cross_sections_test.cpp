@@ -11,7 +11,9 @@
 
 #include "common/records.hpp"
 #include "common/stop.hpp"
+#include "continuum/helium_photo.hpp"
 #include "continuum/negative_hydrogen.hpp"
+#include "continuum/special_fits.hpp"
 #include "control/records.hpp"
 
 namespace korvane {
@@ -213,21 +215,32 @@ TEST_F(SigkTest, KindsWithoutOwnFormulaGiveZero) {
   }
 }
 
-TEST_F(SigkTest, KindsOfLaterStagesStopWithTheirName) {
-  struct Case {
-    int level, kind;
-    std::string name;
-  };
-  const std::vector<Case> cases = {{2, 9, "topbas"}, {2, -201, "spsigk"}, {10, 11, "sbfhe1"}};
+TEST_F(SigkTest, HeliumKindsTakeTheHeliumFits) {
+  // Level 10 is a He I level of n = 2 and weight 3: kind 11 reads it as
+  // 2p 1P, kind 13 as 2s 3S, kind 12 gives 0.
+  levpar.G(10) = 3;
+  const double FR = 2 * edge(10);
+  const struct {
+    int kind;
+    double sigma;
+  } cases[] = {{11, hephot(1, 1, 2, FR)}, {12, 0.0}, {13, hephot(3, 0, 2, FR)}};
   for (const auto& c : cases) {
-    trapar.BFKIND(c.level) = c.kind;
-    try {
-      sigk(2 * edge(c.level), c.level, 0);
-      ADD_FAILURE() << c.name << " did not stop";
-    } catch (const Stop& s) {
-      EXPECT_EQ(s.message, c.name + ": not available in this build");
-      EXPECT_EQ(s.status, 1);
+    trapar.BFKIND(10) = c.kind;
+    EXPECT_EQ(sigk(FR, 10, 0), c.sigma) << c.kind;
+  }
+  EXPECT_GT(hephot(3, 0, 2, FR), 0.0);
+}
+
+TEST_F(SigkTest, NegativeKindsTakeTheSpecialFormulas) {
+  // Above the edge the special formula stands alone; below it MODE 0 gives 0.
+  for (int kind : {-201, -202, -114, -103, -400}) {
+    trapar.BFKIND(2) = kind;
+    for (double f : {1.0, 3.0, 25.0}) {
+      double SIG = -1;
+      spsigk(2, kind, f * edge(2), SIG);
+      EXPECT_EQ(sigk(f * edge(2), 2, 0), SIG) << kind;
     }
+    EXPECT_EQ(sigk(0.9 * edge(2), 2, 0), 0.0) << kind;
   }
 }
 

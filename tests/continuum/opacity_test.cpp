@@ -15,6 +15,8 @@
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
+#include "profiles/he2_lines.hpp"
+#include "profiles/records.hpp"
 
 namespace korvane {
 namespace {
@@ -491,7 +493,22 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     const char* stop;
   };
   const int N = basnum.NFREQ;
-  auto lines = [] { lintot.NLNSET = 5; };
+  // One He II line with a tabulated profile: linop hands it to phe2.
+  auto lines = [] {
+    lintot.NLNSET = 1;
+    lintot.SETLIN.ensure(1);
+    lintot.SETLIN(1) = 1;
+    lintot.LINNLC.ensure(1);
+    lintot.LINION.ensure(1);
+    linprf.LINSPC.ensure(1);
+    lintot.LINNLC(1) = 0;
+    lintot.LINION(1) = 202;
+    linprf.LINSPC(1) = 6;
+    linprf.NSETSP = 1;
+    linprf.SETSPC(1) = 6;
+    hheprf.IHE2PR = 0;
+    he2prf.NWLHE2(1) = 0;  // no tables read
+  };
   auto mols = [] {
     molflg.IFMOL = 1;
     molflg.TMOLIM = 1e5;
@@ -504,21 +521,12 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
     molflg.TMOLIM = 1e5;
   };
   for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "linop: not available in this build"},
+           Case{"atomic lines", 0, N, +lines, "phe2: He II line code 6 has no profile table (IHE2PR = 0)"},
            Case{"atomic lines, mode 2", 2, N, +lines, ""},
            Case{"atomic lines, two points", 0, 2, +lines, ""},
            Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
            Case{"molecules off", 0, N, +mols_off, ""},
            Case{"molecular lines, mode 2", 2, N, +mols, ""},
-           Case{"He II lines", 0, N,
-                +[] {
-                  he2par.IFHE2 = 1;
-                  he2par.IHE2L = 1;
-                },
-                "he2lin: not available in this build"},
-           Case{"extra cases", 0, N, +[] { photcs.NPHT = 1; }, "phtion: not available in this build"},
-           Case{"extra cases, two points", 0, 2, +[] { photcs.NPHT = 1; }, ""},
-           Case{"averaged levels", 2, N, +[] { crsavg.AVFLAG = 1; }, "phtx: not available in this build"},
        }) {
     lintot.NLNSET = 0;
     moltot.NMLIST = 0;
@@ -538,6 +546,69 @@ TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
   crsavg.AVFLAG = 0;
   photcs.NPHT = 0;
   opcpar.IOPHLI = 0;
+}
+
+TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
+  // He III for the Saha-Boltzmann He II levels; the He II lines of series 4
+  // at every point from 3 on, or from 1 with IHLCON 1.
+  modelp.POPNU(1, 3, 2) = 1e12;
+  for (int n = 1; n <= MQNUM; ++n) modelp.OCCHE2(n, 1) = 1;
+  he2par.IFHE2 = 1;
+  he2par.ISERHE = 4;
+  he2par.MHELOW = he2par.MHEUPP = 60;
+  for (const int ihlcon : {0, 1}) {
+    intkey.IHLCON = ihlcon;
+    he2par.IHE2L = -1;
+    run(1);
+    const FreqArray without = ABSO;
+    he2par.IHE2L = 1;
+    run(1);
+    FreqArray he2, em;
+    he2lin(1, 1, basnum.NFREQ, he2, em);
+    for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+      ASSERT_GT(he2(ij), 0);
+      const double added = ij >= 3 - 2 * ihlcon ? he2(ij) : 0.0;
+      EXPECT_NEAR(ABSO(ij) - without(ij), added, 1e-12 * without(ij)) << ihlcon << " " << ij;
+    }
+  }
+  he2par = He2par{};
+  intkey.IHLCON = 0;
+  modelp.POPNU(1, 3, 2) = 0;
+}
+
+TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {
+  // One "fort.57" case on level 1 and one averaged-level table of a single
+  // point on level 2: each adds sigma n (1 - e^(-h nu/kT)) at every point.
+  const int N = basnum.NFREQ;
+  for (int MODRUN : {0, 2}) {
+    for (int points : {N, 2}) {
+      basicm.MODRUN = MODRUN;
+      basnum.NFREQ = points;
+      photcs.NPHT = 0;
+      crsavg.AVFLAG = 0;
+      run(1);
+      const FreqArray plain = ABSO;
+      photcs.NPHT = 1;
+      photcs.LEVPH(1) = 1;
+      for (int ij = 1; ij <= N; ++ij) photcs.CSPH(ij, 1) = 1e-18 * ij;
+      crsavg.AVFLAG = 1;
+      crsavg.AVSIGMAX.fill(0);
+      crsavg.AVSIGMAX(2) = 3;
+      crsavg.AVNPTS(2) = 1;
+      crsavg.AVSIGMA(2, 1) = 3e-18;
+      run(1);
+      for (int ij = 1; ij <= points; ++ij) {
+        const double SE = 1 - std::exp(-4.79928144e-11 * freqsy.FREQ(ij) / T);
+        const double added =
+            points > 2 ? SE * (1e-18 * ij * modelp.LEVPOP(1, 1) + 3e-18 * modelp.LEVPOP(2, 1)) : 0.0;
+        EXPECT_NEAR(ABSO(ij) - plain(ij), added, 1e-9 * added + 1e-12 * plain(ij)) << MODRUN << " " << ij;
+      }
+    }
+  }
+  basnum.NFREQ = N;
+  photcs.NPHT = 0;
+  crsavg.AVFLAG = 0;
+  crsavg.AVSIGMAX(2) = 0;
 }
 
 TEST_F(OpacModes, EmptyLineRoutinesAddNothing) {

@@ -257,6 +257,23 @@ TEST_F(Setup, TableLoadersFollowTheirSwitches) {
   }
 }
 
+TEST_F(Setup, PseudoContinuumSwitchIsReportedAsNotRead) {
+  basnum.ND = 1;
+  hheprf = {0, 0, 0};
+  for (const int ihgom : {0, 2}) {
+    gompar.IHGOM = ihgom;
+    ::testing::internal::CaptureStdout();
+    setup::load_tables();
+    io::flush_all();
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStdout(),
+        ihgom == 0
+            ? ""
+            : " IHGOM =  2: the hydrogen pseudo-continuum table is not read; hydrogen lines are kept\n");
+  }
+  gompar.IHGOM = 0;
+}
+
 TEST_F(Setup, ContinuumGridOfTheStandardModeWithADepthStep) {
   basnum.NDSTEP = 3;
   const struct {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "e2e_util.hpp"
+#include "tests/profiles/helium_files.hpp"
 
 namespace {
 
@@ -66,14 +67,16 @@ class Example : public korvane::e2e::RunFolder {
     copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star");
   }
 
-  // Replaces line k of the control file.
-  void set_record(int k, const std::string& record) const {
-    std::istringstream in(read("fort.55"));
+  // Replaces line N of file NAME.
+  void set_line(const std::string& name, int n, const std::string& text) const {
+    std::istringstream in(read(name));
     std::string out;
-    int n = 0;
-    for (std::string line; std::getline(in, line);) out += (++n == k ? record : line) + "\n";
-    write("fort.55", out);
+    int k = 0;
+    for (std::string line; std::getline(in, line);) out += (++k == n ? text : line) + "\n";
+    write(name, out);
   }
+  // Replaces line k of the control file.
+  void set_record(int k, const std::string& record) const { set_line("fort.55", k, record); }
 
   // Replaces the record of the wavelength range (line 6) of the control file.
   void set_range(const std::string& record) const { set_record(6, record); }
@@ -304,11 +307,7 @@ TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
 // goes on to its spectrum.
 TEST_F(Example, OpacityProjectFractions) {
   copy_in(fs::path(KORVANE_FIXTURES) / "op_fractions" / "ioniz.dat");
-  std::string input = read("input");
-  const auto at = input.find("\n15000. 4.0\n");
-  ASSERT_NE(at, std::string::npos);
-  input.replace(at, 12, "\n-15000. 4.0\n");
-  write("input", input);
+  set_line("input", 3, "-15000. 4.0");
   set_record(1, "2 33 0");
   const auto [status, report] = run();
   if (const auto unbuilt = unbuilt_phase(report); status != 0 && unbuilt) {
@@ -333,6 +332,101 @@ TEST_F(Example, OpacityProjectFractions) {
   // Fractions replace the balance of every element with data; the others keep theirs.
   EXPECT_NE(report.find(" OP data for element no.   3 do not exist"), std::string::npos);
   EXPECT_GT(read_points(dir() / "fort.7").size(), 1000u);
+}
+
+// The He II lines of an O star (44000 K, log g 4.5): 4686 and 5411 from the
+// level populations in the continuum run mode, with the approximate Stark
+// profile and with tables of profiles; absent without the He II switch.
+class OStar : public Example {
+ protected:
+  void SetUp() override {
+    Example::SetUp();
+    const fs::path model = fs::path(KORVANE_SHARED_DATA) / "models" / "atlas12-t44000g4.50.mod";
+    if (!fs::exists(model)) GTEST_SKIP() << "no model " << model;
+    copy_in(model, "fort.8");
+    set_line("input", 3, "44000. 4.5");
+    set_line("keys", 1, "ND=80 IFMOL=0 IIRWIN=0 IPFEXO=0");
+  }
+  // Runs with the He II switch and the profile-table switches over the
+  // range around CENTRE; the spectrum, or nothing when the run stopped.
+  std::vector<Point> spectrum(int ifhe2, const std::string& tables, double centre) {
+    set_record(4, "0 0 0 0 " + std::to_string(ifhe2));
+    set_record(5, tables);
+    set_range(std::to_string(centre - 85) + " " + std::to_string(centre + 85) + " 10. 0. 1e-4 0.1");
+    const auto [status, report] = run();
+    status_ = status;
+    report_ = report;
+    if (status != 0) return {};
+    return read_points(dir() / "fort.7");
+  }
+  int status_ = 0;
+  std::string report_;
+};
+
+constexpr double kHe4686 = 4685.7, kHe5411 = 5411.5;  // air wavelengths, A
+
+TEST_F(OStar, HeIILinesFromTheLevelPopulations) {
+  for (const double centre : {kHe4686, kHe5411}) {
+    const auto with = spectrum(1, "0 0 0", centre);
+    if (status_ != 0 && unbuilt_phase(report_)) GTEST_SKIP() << "needs " << last_line(report_);
+    ASSERT_EQ(status_, 0) << last_line(report_);
+    const LineMeasure m = measure_line(with, centre);
+    EXPECT_NEAR(m.at, centre, 1.5) << centre;
+    EXPECT_LT(m.depth_min, 0.9) << centre;
+    // Without the switch the line is absent: no dip at the centre, and the
+    // equivalent width against that spectrum is the line's alone.
+    const auto without = spectrum(0, "0 0 0", centre);
+    ASSERT_EQ(status_, 0) << last_line(report_);
+    ASSERT_EQ(without.size(), with.size());
+    EXPECT_GT(measure_line(without, centre).depth_min, 0.99) << centre;
+    double ew = 0;
+    for (std::size_t i = 1; i < with.size(); ++i) {
+      const double r0 = with[i - 1].flux / without[i - 1].flux, r1 = with[i].flux / without[i].flux;
+      ew += 0.5 * ((1 - r0) + (1 - r1)) * (with[i].wlam - with[i - 1].wlam);
+    }
+    EXPECT_GT(ew, 0.3) << centre;
+    EXPECT_LT(ew, 10.0) << centre;
+  }
+}
+
+TEST_F(OStar, HeIILinesWithTabulatedProfiles) {
+  // Every table line a Lorentzian of half-width 1 A, per Hz, over the
+  // temperatures and densities of the model.
+  fs::create_directories(dir() / "data");
+  std::vector<korvane::test_tables::He2Block> blocks;
+  for (const auto& [i, j] : korvane::test_tables::kHe2Lines) {
+    const double wl0 = (i > 2 ? 227.7776 : 227.838) / (1.0 / (i * i) - 1.0 / (j * j));
+    const std::vector<double> offsets = {0, 0.1, 0.3, 1, 2, 5, 10, 30, 100};
+    blocks.push_back({i,
+                      j,
+                      offsets,
+                      {4.3, 4.8, 5.3},
+                      {9, 10, 11, 12, 13, 14, 15, 16, 17},
+                      [offsets, wl0](int k, int, int) {
+                        const double d = offsets[k - 1];
+                        return std::log10(1 / std::numbers::pi / (d * d + 1) * wl0 * wl0 / 2.997925e18);
+                      }});
+  }
+  write("data/he2prf.dat", korvane::test_tables::he2_file(blocks));
+  const auto approximate = spectrum(1, "0 0 0", kHe4686);
+  if (status_ != 0 && unbuilt_phase(report_)) GTEST_SKIP() << "needs " << last_line(report_);
+  ASSERT_EQ(status_, 0) << last_line(report_);
+  const auto tabulated = spectrum(1, "0 0 1", kHe4686);
+  ASSERT_EQ(status_, 0) << last_line(report_);
+  const LineMeasure a = measure_line(approximate, kHe4686);
+  const LineMeasure t = measure_line(tabulated, kHe4686);
+  EXPECT_NEAR(t.at, kHe4686, 1.5);
+  EXPECT_LT(t.depth_min, 0.9);
+  EXPECT_GT(std::abs(t.ew - a.ew), 0.01 * a.ew) << "tabulated " << t.ew << ", approximate " << a.ew;
+}
+
+TEST_F(OStar, MissingProfileTablesStopTheRun) {
+  for (const auto& [tables, file] :
+       {std::pair{"0 1 0", "./data/he1prf.dat"}, {"0 0 1", "./data/he2prf.dat"}}) {
+    (void)spectrum(1, tables, kHe4686);
+    EXPECT_NE(status_, 0) << tables;
+    EXPECT_NE(report_.find(file), std::string::npos) << tables << ": " << last_line(report_);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Hydrogen line opacity: LTE consistency, series and upper-level selection,
 // line strength and widths of the approximate Stark profile, the tabulated
-// profiles, and the switches that lead to routines not in this build.
+// profiles, the pseudo-continuum and the H-He profile of Lyman alpha.
 #include "profiles/hydrogen_lines.hpp"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,11 @@
 #include "common/records.hpp"
 #include "common/stop.hpp"
 #include "control/records.hpp"
+#include "profiles/pseudo_continuum.hpp"
 #include "profiles/records.hpp"
 #include "profiles/stark.hpp"
 #include "synthesis/records.hpp"
+#include "tests/profiles/line_grid.hpp"
 
 namespace korvane {
 namespace {
@@ -77,13 +79,7 @@ class Hydlin : public ::testing::Test {
   }
 
   // Set edges at points 1 (blue) and 2 (red), then np points from blue to red.
-  static void grid(double blue, double red, int np) {
-    freqsy.WLAM(1) = blue;
-    freqsy.WLAM(2) = red;
-    for (int k = 0; k < np; ++k) freqsy.WLAM(3 + k) = blue + (red - blue) * k / (np - 1);
-    for (int ij = 1; ij <= np + 2; ++ij) freqsy.FREQ(ij) = kC / freqsy.WLAM(ij);
-    basnum.NFREQ = np + 2;
-  }
+  static void grid(double blue, double red, int np) { testing::line_grid(blue, red, np); }
   static void series(int iserh, int mhlow, int mhupp) {
     hylpar.IHYL = 1;
     hylpar.ISERH = iserh;
@@ -146,11 +142,7 @@ std::string stop_message(const std::function<void()>& f) {
   return "";
 }
 
-std::set<int> range(int a, int b) {
-  std::set<int> s;
-  for (int n = a; n <= b; ++n) s.insert(n);
-  return s;
-}
+using testing::range;
 
 TEST_F(Hydlin, LteEmissionIsPlanckTimesAbsorption) {
   struct Set {
@@ -291,12 +283,24 @@ TEST_F(Hydlin, PseudoContinuumOnlyWithATable) {
     EXPECT_EQ(kept.ab(ij), lines.ab(ij));
     EXPECT_EQ(kept.em(ij), lines.em(ij));
   }
-  gomopa.NGOM = 5;
-  try {
-    run();
-    ADD_FAILURE() << "the pseudo-continuum was not used";
-  } catch (const Stop& s) {
-    EXPECT_EQ(s.message, "ghydop: not available in this build");
+  // With a table the Balmer series gives way to the pseudo-continuum alone.
+  gomopa.NGOM = 2;
+  gomopa.FRGOM(1) = kC / 5000;
+  gomopa.FRGOM(2) = kC / 3000;
+  gomopa.WLGOM(1) = double(2.997925e18f) / gomopa.FRGOM(1);
+  gomopa.WLGOM(2) = double(2.997925e18f) / gomopa.FRGOM(2);
+  gomopa.OPGOM(1, 1) = gomopa.OPGOM(2, 1) = std::log(1e-17);
+  const Result pseudo = run();
+  Out ab, em;
+  ab.fill(0);
+  em.fill(0);
+  std::vector<double> pj(50);
+  for (int n = 1; n <= kNLevels; ++n) pj[n - 1] = modelp.LEVPOP(n, 1);
+  ghydop(1, 3, 22, pj, ab, em);
+  for (int ij = 3; ij <= 22; ++ij) {
+    EXPECT_GT(ab(ij), 0);
+    EXPECT_NEAR(pseudo.ab(ij), ab(ij), 1e-12 * ab(ij));
+    EXPECT_NEAR(pseudo.em(ij), em(ij), 1e-12 * em(ij));
   }
   gomopa.NGOM = 0;
 }
@@ -343,16 +347,30 @@ TEST_F(Hydlin, SatellitesAddTheLowerLevelTimesTheSatelliteProfile) {
   }
 }
 
-TEST_F(Hydlin, HeliumProfileStopsUntilBuilt) {
-  // The H-He profile of Lyman alpha needs helium atoms.
+TEST_F(Hydlin, HeliumProfileAddsTheHeliumWingOfLymanAlpha) {
+  // The H-He profile of Lyman alpha needs helium atoms; a constant table
+  // value S for the helium density STHE adds PJ(1) S AHE / STHE.
   grid(1200, 1230, 20);
   series(1, 2, 2);
-  hhebrd.NUNHHE = 1;
+  const Result without = run();
+  hhebrd.NUNHHE = 2;
+  hhebrd.STHE = 1e19;
+  calhhe.NHHE = 2;
+  calhhe.XHHE(1) = 1000;
+  calhhe.XHHE(2) = 1300;
+  calhhe.SHHE(1) = calhhe.SHHE(2) = 4e-15;
   EXPECT_EQ(stop_message([] { run(); }), "");
+  EXPECT_EQ(run().ab(10), without.ab(10));  // no helium
   auxind.IATHE = 2;
   atopar.N0A(2) = 30;
-  modelp.LEVPOP(30, 1) = 1e12;
-  EXPECT_EQ(stop_message([] { run(); }), "lyahhe: not available in this build");
+  modelp.LEVPOP(30, 1) = 1e17;
+  const Result with = run();
+  const double added = modelp.LEVPOP(1, 1) * 4e-15 * 1e17 / 1e19;
+  for (int ij = 3; ij <= basnum.NFREQ; ++ij) {
+    EXPECT_NEAR(abso(with, ij) - abso(without, ij), added, 1e-6 * added) << ij;
+  }
+  auxind.IATHE = 0;
+  calhhe.NHHE = 0;
 }
 
 // In the next tests H alpha is alone: the window of +-25 % keeps the other

@@ -29,21 +29,7 @@ class Resolv : public io::InTempDir {
  protected:
   void SetUp() override {
     InTempDir::SetUp();
-    driver::log = driver::Log{};
-    basicm = Basicm{};
-    basnum = Basnum{};
-    lblank = Lblank{};
-    blapar = Blapar{};
-    limpar = Limpar{};
-    nxtini = Nxtini{};
-    molflg.IFMOL = 0;
-    molflg.NMOLEC = 0;
-    moltot.NMLIST = 0;
-    lintot = Lintot{};
-    linprf = Linprf{};
-    auxind = Auxind{};
-    he2par = He2par{};
-    iprntr.IPRNTR = 0;
+    driver::reset_set_records();
     basicm.MODRUN = basicm.MODINI = 2;
     basicm.IDSTD = 2;
     basnum.ND = 4;

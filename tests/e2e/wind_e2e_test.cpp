@@ -1,0 +1,175 @@
+// korvane in wind mode on the model and atoms of examples/hot_star with the
+// control file of tests/fixtures/wind: a thin beta-law wind (1e-9 solar
+// masses a year, 1000 km/s, out to 20 stellar radii) over the continuum from
+// 3500 to 5000 A.  The set-up must print the junction of the velocity law,
+// the extended model with a constant mass flux, the radiation temperatures
+// and write "NFTOT=".  The continuum of the wind, written on the first set,
+// must lie within 5 % of the plane-parallel run of the same model, since the
+// wind is thin.  The sets then need the hydrogen lines of the wind mode:
+// until they are in this build the run stops there; once they are, the
+// spectrum must be positive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_util.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::e2e::slurp;
+using korvane::e2e::unbuilt_phase;
+
+// The routine of the wind run that a build may still lack: the hydrogen
+// lines of the wind mode.  A stop in any other routine, or for any other
+// reason, is a failure.
+constexpr const char* kWaitingFor = "hydliw";
+
+struct Point {
+  double wlam, flux;
+};
+
+std::vector<Point> read_points(const std::string& text) {
+  std::vector<Point> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    Point p{};
+    if (f >> p.wlam >> p.flux) out.push_back(p);
+  }
+  return out;
+}
+
+// Linear interpolation in a table of increasing wavelengths.
+double at(const std::vector<Point>& t, double w) {
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (t[i].wlam >= w) {
+      const double x = (w - t[i - 1].wlam) / (t[i].wlam - t[i - 1].wlam);
+      return t[i - 1].flux + x * (t[i].flux - t[i - 1].flux);
+    }
+  }
+  return t.back().flux;
+}
+
+class WindRun : public korvane::e2e::RunFolder {
+ protected:
+  void SetUp() override {
+    RunFolder::SetUp();
+    keep_failed_ = true;
+    copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star");
+  }
+  korvane::e2e::RunResult run() const {
+    return RunFolder::run("korvane", "input", korvane::e2e::Streams::merged);
+  }
+};
+
+TEST_F(WindRun, ThinWindOverTheContinuum) {
+  copy_in(fs::path(KORVANE_FIXTURES) / "wind" / "fort.55", "fort.55");
+  const auto r = run();
+  const std::string& out = r.out;
+
+  // The junction of the beta law and the continuity velocity.
+  const auto j = out.find("\nnumid,idc,rc,r0,v1,v2 ");
+  ASSERT_NE(j, std::string::npos) << out;
+
+  // The extended model: 90 points from 20 stellar radii down to the star;
+  // r^2 rho v = AMDOT 1e5 / 1256600 to the digits printed where v >= 1 km/s.
+  const auto h = out.find("    ID    M      TEMP       ELEC      DENS             R       Rrel     VEL\n\n");
+  ASSERT_NE(h, std::string::npos) << out;
+  std::istringstream table(out.substr(h));
+  std::string line;
+  std::getline(table, line);
+  std::getline(table, line);
+  const double flux = 6.3029e25 * 1e-9 * 1e5 / 1256600;
+  int rows = 0, judged = 0;
+  for (int i = 1; i <= 90 && std::getline(table, line); ++i) {
+    std::istringstream f(line);
+    int id;
+    double cm, t, ne, rho, rad, rrel, v;
+    ASSERT_TRUE(f >> id >> cm >> t >> ne >> rho >> rad >> rrel >> v) << line;
+    EXPECT_EQ(id, i);
+    ++rows;
+    if (i == 1 || i == 90) {
+      EXPECT_EQ(rrel, i == 1 ? 20.0 : 1.0);
+    }
+    if (v < 1) continue;
+    ++judged;
+    // Half a unit in the last printed digit of each factor.
+    const auto mant = [](double x) { return x / std::pow(10.0, std::floor(std::log10(x))); };
+    const double tol = 2 * 0.0005 / mant(rad) + 0.0005 / mant(rho) + 0.005 / v;
+    EXPECT_NEAR(rad * rad * rho * v * 1e5 / flux, 1.0, tol) << line;
+  }
+  EXPECT_EQ(rows, 90);
+  EXPECT_GT(judged, 20);
+
+  // Radiation temperatures of the three explicit ions at every point; at the
+  // stellar radius, undiluted and in LTE, the local temperature.
+  const std::string heading = "\n radiation temperatures\n\n";
+  const auto rt = out.find(heading);
+  ASSERT_NE(rt, std::string::npos) << out;
+  std::istringstream trad(out.substr(rt + heading.size()));
+  std::vector<std::vector<double>> tr;
+  for (int i = 1; i <= 90 && std::getline(trad, line); ++i) {
+    std::istringstream f(line);
+    int id;
+    std::vector<double> v(4);
+    ASSERT_TRUE(f >> id >> v[0] >> v[1] >> v[2] >> v[3]) << line;
+    EXPECT_EQ(id, i);
+    tr.push_back(v);
+  }
+  ASSERT_EQ(tr.size(), 90u);
+  for (int s = 1; s <= 3; ++s) EXPECT_NEAR(tr[89][s], tr[89][0], 0.1);
+
+  // Every ray point counted on "fort.10".
+  std::istringstream f10(read("fort.10"));
+  std::string label;
+  long nftot = 0;
+  f10 >> label >> nftot;
+  EXPECT_EQ(label, "NFTOT=");
+  EXPECT_EQ(nftot, 8999);  // 2 i - 1 points on non-core ray i = 2..90, 90 on each of 10 core rays
+
+  // The continuum of the wind, written on the first set before its line
+  // opacities are needed, against the plane-parallel run of the same model.
+  const std::optional<std::string> phase = unbuilt_phase(out);
+  if (phase) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(*phase, kWaitingFor) << out;
+  } else {
+    ASSERT_EQ(r.status, 0) << out;
+  }
+  const auto wind = read_points(read("fort.17"));
+  std::vector<Point> spectrum = read_points(read("fort.7"));
+  if (!wind.empty()) {
+    EXPECT_EQ(wind.size(), 501u);  // 3500 to 5000 A in steps of about 3 A
+    copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star" / "fort.55", "fort.55");
+    std::istringstream in(read("fort.55"));
+    std::string control;
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+      control += (++n == 6 ? "3500. 5000. 10. 0. 1e-4 20." : l) + "\n";
+    write("fort.55", control);
+    for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
+    const auto pp_run = run();
+    ASSERT_EQ(pp_run.status, 0) << pp_run.out;
+    const auto pp = read_points(read("fort.17"));
+    ASSERT_GE(pp.size(), 2u);
+    for (const auto& p : pp) EXPECT_NEAR(at(wind, p.wlam) / p.flux, 1.0, 0.05) << p.wlam;
+  }
+  if (phase) GTEST_SKIP() << "the wind spectrum needs " << *phase << ", not in this build";
+  ASSERT_FALSE(wind.empty());
+
+  // The spectrum: positive, above the floor of "fort.7".
+  ASSERT_GT(spectrum.size(), 10u);
+  for (const auto& p : spectrum) {
+    EXPECT_GT(p.flux, 1e-30) << p.wlam;
+    EXPECT_TRUE(std::isfinite(p.flux)) << p.wlam;
+  }
+}
+
+}  // namespace
