@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/atmosphere/eos_test_util.hpp"
+#include "tests/atmosphere/molecule_fixture.hpp"
 
 namespace korvane {
 namespace {
@@ -232,6 +233,62 @@ TEST_F(EosTables, HotterDepth) {
   EXPECT_EQ(rows[2].substr(95), "  0.00E+00 0.00E+00 0.00E+00");
   // The mean mass per heavy particle, a hydrogen molecule counted as one.
   EXPECT_NEAR(inppar.WMM(1) / (modelp.DENS(1) / (HPOP * inppar.YTOT(1) - moltst.ANMOL(2, 1))), 1, 1e-12);
+}
+
+// The tables after the molecular equilibrium with the project's molecule
+// table, for the solar mixture at 4000 K and 1e5 dyn cm^-2: CO holds
+// nearly all the carbon, so the oxygen in molecules is about C/O plus
+// what water and OH hold; and the hydrogen nuclei, counted over the
+// molecules with their weights, are those of the mass density.
+class EosPhysics : public moltest::MoleculeTest {
+ protected:
+  void SetUp() override {
+    MoleculeTest::SetUp();
+    eospri_reset();
+  }
+  void TearDown() override {
+    eospri_reset();
+    MoleculeTest::TearDown();
+  }
+};
+
+TEST_F(EosPhysics, CoolSolarGas) {
+  const auto& abund = moltest::solar_model().abund;
+  moltest::set_elements(abund, MDEP, {1});
+  poptest::hot_star_atoms(3, 0);
+  symbols();
+  basnum.ND = 1;
+  basicm.IDSTD = 1;
+  basicm.IFEOS = -1;
+  const double T = 4000, P = 1e5;
+  const double AN = P / (moltest::BK * T);
+  modelp.TEMP(1) = T;
+  modelp.ELEC(1) = 1e-4 * AN;
+  modelp.DENS(1) = (AN - modelp.ELEC(1)) * inppar.WMM(1);
+  const std::string out = printed([] {
+    molini();
+    eospri();
+  });
+  io::flush_all();
+  const auto row = lines_of(slurp("fort.52"));
+  ASSERT_EQ(row.size(), 3u);
+  std::istringstream f(row[2]);
+  std::vector<double> v;
+  for (double x; f >> x;) v.push_back(x);
+  ASSERT_EQ(v.size(), 14u) << row[2];
+  const double CO = abund[6] / abund[8];
+  EXPECT_GT(v[11], 0.9) << row[2];
+  EXPECT_GT(v[13], CO) << row[2];
+  EXPECT_LT(v[13], CO + 0.15) << row[2];
+  // Helium forms no molecules here: all of it is in atoms.
+  EXPECT_NEAR(v[7], 1, 1e-4) << row[2];
+  const auto at = out.find("\nHtot        ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const double HTOT = std::stod(out.substr(at + 13, 13));
+  EXPECT_NEAR(HTOT / (modelp.DENS(1) / (1.67333e-24 * inppar.WMY(1))), 1, 1e-3);
+  // Four rows of tables, the molecule rows of the cool depth included.
+  EXPECT_EQ(lines_of(slurp("fort.53")).size(), 4u);
+  EXPECT_NE(out.find("Molecular number densities and partition functions"), std::string::npos);
 }
 
 }  // namespace

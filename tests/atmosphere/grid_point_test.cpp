@@ -15,6 +15,7 @@
 
 #include "atmosphere/electron_density.hpp"
 #include "tests/atmosphere/eos_test_util.hpp"
+#include "tests/atmosphere/molecule_fixture.hpp"
 
 namespace korvane {
 namespace {
@@ -172,6 +173,56 @@ TEST_F(GridPoint, ModelGridAndOtherKinds) {
   EXPECT_EQ(stop_message([] { printed([] { densit(2e-10, 2); }); }),
             "densit: density kind 2 takes the electron density of a model grid point, but ELEC(1) is not "
             "positive: the grid is not taken from a model");
+}
+
+// A point cooler than TMOLIM with molecules on goes through the molecular
+// equilibrium (the project's molecule table, the solar mixture): given by
+// its gas pressure as the first point of a run (no electron fraction yet),
+// by the mass density found, or as a model point, it has the same electron
+// density; the mass density holds the mass of all
+// hydrogen nuclei with their share of the heavier elements; the mean mass
+// counts molecules as single particles.
+class GridPointMolecules : public moltest::MoleculeTest {};
+
+TEST_F(GridPointMolecules, CoolPointThroughTheEquilibrium) {
+  moltest::set_elements(moltest::solar_model().abund, MDEP, {1});
+  poptest::hot_star_atoms(3, 0);
+  basnum.ND = 1;
+  basicm.IDSTD = 1;
+  nerela.NERELA = 0;
+  const double T = 4000, P = 1e5;
+  modelp.TEMP(1) = T;
+  const double atomic = 1.67333e-24 * inppar.WMY(1) / inppar.YTOT(1);
+  ASSERT_EQ(stop_message([&] { printed([&] { densit(P, -1); }); }), "");
+  const double ne = modelp.ELEC(1), rho = modelp.DENS(1), wmm = inppar.WMM(1);
+  EXPECT_NEAR((rho / wmm + ne) * 1.38054e-16 * T / P, 1, 1e-12);
+  EXPECT_NEAR(rho / (1.67333e-24 * inppar.WMY(1) * moltest::nuclei(1, 1)), 1, 1e-3);
+  EXPECT_GT(wmm / atomic, 1.01);
+  // The levels of the explicit hydrogen hold the atoms and protons that
+  // the equilibrium leaves outside molecules.
+  double levels = 0;
+  for (int k = 1; k <= basnum.NLEVEL; ++k) levels += modelp.LEVPOP(k, 1);
+  EXPECT_NEAR(levels / inppar.ATDENS(1, 1), 1, 1e-6);
+  EXPECT_LT(inppar.ATDENS(1, 1), 0.99 * moltest::nuclei(1, 1));
+
+  // The same point by its mass density: the mean mass of the point before
+  // starts the iteration, which finds the same electron density.
+  printed([&] { densit(rho, 1); });
+  EXPECT_EQ(modelp.DENS(1), rho);
+  EXPECT_NEAR(modelp.ELEC(1) / ne, 1, 1e-4);
+  EXPECT_NEAR((rho / inppar.WMM(1) + modelp.ELEC(1)) * 1.38054e-16 * T / P, 1, 1e-4);
+
+  // As a model grid point: the equilibrium replaces the model's electron density.
+  modelp.ELEC(1) = 1e12;
+  printed([&] { densit(rho, 2); });
+  EXPECT_NEAR(modelp.ELEC(1) / ne, 1, 1e-4);
+  EXPECT_EQ(modelp.DENS(1), rho);
+
+  // The electron density does not depend on where the equilibrium started.
+  nerela.NERELA = 3e-6;
+  double ANE = 0;
+  eldens(1, T, P / (1.38054e-16 * T), ANE);
+  EXPECT_NEAR(ANE / ne, 1, 1e-4);
 }
 
 }  // namespace
