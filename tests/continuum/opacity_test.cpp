@@ -1,7 +1,8 @@
 // Continuum opacity of a depth: independent sums on a pure-hydrogen depth,
 // Kirchhoff's law in LTE for hot and cool mixtures, the mode table, the
-// cross-section fill, dissolved and merged levels, and the calls of the
-// line-opacity routines.
+// cross-section fill, dissolved and merged levels, and line routines with
+// nothing to add; which line routines are called where is tested against
+// recording doubles in tests/continuum_calls.
 #include "continuum/opacity.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
@@ -31,16 +31,6 @@ FreqArray ABSO, EMIS, SCAT;
 void run(int ID) {
   croset(CROSS);
   opac(ID, CROSS, ABSO, EMIS, SCAT);
-}
-
-// The stop message of a run, empty when it completes.
-std::string stop_of(int ID) {
-  try {
-    run(ID);
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
 }
 
 // ---- Pure hydrogen ----
@@ -127,8 +117,12 @@ TEST_F(PureHydrogen, SetEdgesAloneAndInterpolationBetween) {
   }
 }
 
-// One level of H I and protons, non-LTE: every point follows the formulas
-// step by step, so a change in the order of the operations shows.
+// One level of H I and protons, non-LTE, every point formed step by step.
+// This is the one test of opac that restates its formulas: their order of
+// operations is kept so that spectra computed before are reproduced to the
+// last digit, and another order changes the last bits.  What opac computes
+// is checked independently by the sums over levels above and by Kirchhoff's
+// law below.
 TEST(OpacFormula, EdgePointsInTheOrderOfTheFormulas) {
   test::reset_continuum();
   test::AtomBuilder b;
@@ -481,71 +475,6 @@ TEST_F(OpacModes, OnePointSetEvaluatesPointOneOnly) {
   run(1);
   EXPECT_NEAR(ABSO(1), exact_at(freqsy.FREQ(1)), 1e-14 * ABSO(1));
   EXPECT_EQ(ABSO(2), -3);
-}
-
-TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
-  // Each case arms one line routine so that it cannot return zeros, and
-  // says which stop that call gives (empty: the routine is not called).
-  struct Case {
-    const char* what;
-    int MODRUN, NFREQ;
-    void (*arm)();
-    const char* stop;
-  };
-  const int N = basnum.NFREQ;
-  // One He II line with a tabulated profile: linop hands it to phe2.
-  auto lines = [] {
-    lintot.NLNSET = 1;
-    lintot.SETLIN.ensure(1);
-    lintot.SETLIN(1) = 1;
-    lintot.LINNLC.ensure(1);
-    lintot.LINION.ensure(1);
-    linprf.LINSPC.ensure(1);
-    lintot.LINNLC(1) = 0;
-    lintot.LINION(1) = 202;
-    linprf.LINSPC(1) = 6;
-    linprf.NSETSP = 1;
-    linprf.SETSPC(1) = 6;
-    hheprf.IHE2PR = 0;
-    he2prf.NWLHE2(1) = 0;  // no tables read
-  };
-  auto mols = [] {
-    molflg.IFMOL = 1;
-    molflg.TMOLIM = 1e5;
-    moltot.NMLIST = 1;
-    moltot.NMLSET(1) = 4;
-  };
-  auto mols_off = [] {
-    moltot.NMLIST = 1;
-    moltot.NMLSET(1) = 4;
-    molflg.TMOLIM = 1e5;
-  };
-  for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "phe2: He II line code 6 has no profile table (IHE2PR = 0)"},
-           Case{"atomic lines, mode 2", 2, N, +lines, ""},
-           Case{"atomic lines, two points", 0, 2, +lines, ""},
-           Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
-           Case{"molecules off", 0, N, +mols_off, ""},
-           Case{"molecular lines, mode 2", 2, N, +mols, ""},
-       }) {
-    lintot.NLNSET = 0;
-    moltot.NMLIST = 0;
-    moltot.NMLSET(1) = 0;
-    molflg.IFMOL = 0;
-    hylpar = Hylpar{};
-    hylpar.IHYL = -1;
-    he2par = He2par{};
-    photcs.NPHT = 0;
-    crsavg.AVFLAG = 0;
-    opcpar.IOPHLI = 0;
-    basicm.MODRUN = c.MODRUN;
-    basnum.NFREQ = c.NFREQ;
-    c.arm();
-    EXPECT_EQ(stop_of(1), c.stop) << c.what;
-  }
-  crsavg.AVFLAG = 0;
-  photcs.NPHT = 0;
-  opcpar.IOPHLI = 0;
 }
 
 TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
