@@ -5,6 +5,7 @@
 #include "atmosphere/grid_point.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "atmosphere/electron_density.hpp"
 #include "atmosphere/ionisation.hpp"
@@ -62,51 +63,30 @@ void densit(double RHO, int IDENS0) {
 }
 
 void todens(int ID, double T, double& AN, double ANE) {
-  const double LN10 = 2.3025851249694824;
-  const double THET = 5040.4 / T;
-  const double TK = 1.38054e-16 * T;
-  const double QM = 1.0353e-16 / T / std::sqrt(T) * std::exp(8762.900390625 / T);
-  // No factor 2 over the neutral partition function here, unlike eldens.
-  const double QH = std::exp((15.382869720458984 + 1.5 * std::log10(T) - 13.595000267028809 * THET) * LN10);
-  double QP = 0, Q2 = 0;
-  if (T <= 16000) {
-    QP = TK *
-         std::exp((THET * (2.794276714324951 + (0.07919680327177048 - 0.024790743365883827 * THET) * THET) -
-                   11.206997871398926) *
-                  LN10);
-    Q2 = TK *
-         std::exp((THET * (4.925164222717285 + (0.0032687659841030836 * THET - 0.05619127303361893) * THET) -
-                   12.5335054397583) *
-                  LN10);
-  }
-
+  // The coefficients of eldens whatever the reference atom, and the bare
+  // Saha factor for n(H+) ne / n(H), without the partition functions.
+  const HydrogenCoefficients H = hydrogen_coefficients(T);
+  const double QH = H.QH0;
   double Q = 0;
   state(ID, T, ANE, Q);
   const double G2 = QH / ANE;
-  const double G3 = QM * ANE;
+  const double G3 = H.QM * ANE;
   const double A = 1 + G2 + G3;
   const double D = G2 - G3;
-  // The closed-form start of eldens at the given electron density.
   double F1 = 0, FE = 0;
-  if (T > 16000) {
-    F1 = 1 / A;
-    FE = Q + D / A;
-  } else {
-    const double E = QP * G2 / Q2;
-    const double B = 2 * (1 + E);
-    const double GG = Q2 * ANE;
-    const double C1 = B * (GG * B + D * A) - E * A * A;
-    const double C2 = A * (2 * E + B * Q) - D * B;
-    const double C3 = -E - B * Q;
-    F1 = 0.5 * (std::sqrt(C2 * C2 - 4 * C1 * C3) - C2) / C1;
-    FE = Q + F1 * D + E * (1 - A * F1) / B;
+  if (!closed_form_start(H, T, Q, ANE, G2, A, D, F1, FE)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "todens: no closed-form hydrogen balance at depth %d, T = %.1f K, ne = %.4E cm^-3", ID, T,
+                  ANE);
+    stop_run(text);
   }
   double NHTOT = ANE / FE;
   double NH = F1 * NHTOT;
   // One refinement by charge conservation, HHN hydrogen nuclei per neutral atom.
   const double AE = NH / ANE;
-  const double GG = QP * AE;
-  const double E = Q2 * NH;
+  const double GG = H.QP * AE;
+  const double E = H.Q2 * NH;
   const double HHN = A + 2 * (GG + E);
   NH = ANE / (HHN * Q + D + GG);
   NHTOT = HHN * NH;

@@ -68,18 +68,23 @@ class ModelRun : public PopulationTest {
     ::dup2(saved, 0);
     ::close(saved);
   }
+  // The main input of the hot star with its three model atoms, for the
+  // ostrel model (INMOD 1) and the standard depth 3.
+  void read_hot_star_input() {
+    basicm.MODRUN = 1;
+    basicm.IDSTD = 3;
+    intkey.INMOD = 1;
+    put_file("h1.dat", hydrogenic_atom("H 1", 4));
+    put_file("he1.dat", "He I\n24.58 1. 1 'He1 1s2' 0\n*\n0 0 0 0 0 0 0 0. 0.\n");
+    put_file("he2.dat", hydrogenic_atom("He2", 3));
+    read_main_input(kMainInput);
+    ASSERT_EQ(basnum.NLEVEL, 10);
+  }
   std::string report_;
 };
 
 TEST_F(ModelRun, HotStarThroughModelInput) {
-  basicm.MODRUN = 1;
-  basicm.IDSTD = 3;
-  intkey.INMOD = 1;
-  put_file("h1.dat", hydrogenic_atom("H 1", 4));
-  put_file("he1.dat", "He I\n24.58 1. 1 'He1 1s2' 0\n*\n0 0 0 0 0 0 0 0. 0.\n");
-  put_file("he2.dat", hydrogenic_atom("He2", 3));
-  read_main_input(kMainInput);
-  ASSERT_EQ(basnum.NLEVEL, 10);
+  ASSERT_NO_FATAL_FAILURE(read_hot_star_input());
   ASSERT_EQ(basnum.NATOM, 2);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(quasex.MODLEV(k), k);
 
@@ -137,15 +142,8 @@ TEST_F(ModelRun, HotStarThroughModelInput) {
 // them from copies and scaled copies, and the departure coefficients (one
 // per level, the same at every file depth) multiply the result.
 TEST_F(ModelRun, LevelChangesAndDepartureCoefficients) {
-  basicm.MODRUN = 1;
-  basicm.IDSTD = 3;
-  intkey.INMOD = 1;
-  put_file("h1.dat", hydrogenic_atom("H 1", 4));
-  put_file("he1.dat", "He I\n24.58 1. 1 'He1 1s2' 0\n*\n0 0 0 0 0 0 0 0. 0.\n");
-  put_file("he2.dat", hydrogenic_atom("He2", 3));
   put_file("fort.4", "ICHANG=40 IBFAC=2\n");
-  read_main_input(kMainInput);
-  ASSERT_EQ(basnum.NLEVEL, 10);
+  ASSERT_NO_FATAL_FAILURE(read_hot_star_input());
   ASSERT_EQ(intkey.ICHANG, 40);
   ASSERT_EQ(basicm.IBFAC, 2);
 

@@ -20,6 +20,7 @@
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "control/records.hpp"
+#include "tests/atmosphere/population_fixture.hpp"
 
 namespace korvane {
 
@@ -58,12 +59,7 @@ class GridPointScripted : public ::testing::Test {
     inppar.YTOT(1) = 1.1;
     inppar.WMM(1) = 0;
   }
-  static std::string run(const std::function<void()>& f) {
-    ::testing::internal::CaptureStdout();
-    f();
-    io::flush(6);
-    return ::testing::internal::GetCapturedStdout();
-  }
+  static std::string run(const std::function<void()>& f) { return poptest::printed(f); }
 };
 
 // An electron fraction that alternates between 0.001 and 0.002 never
