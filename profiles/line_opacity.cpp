@@ -11,6 +11,7 @@
 #include "common/records.hpp"
 #include "control/records.hpp"
 #include "linelist/damping.hpp"
+#include "linelist/nlte_lines.hpp"
 #include "linelist/records.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/voigt.hpp"
@@ -25,14 +26,6 @@ namespace {
 // formed from the LTE absorption alone.
 constinit Array1<double, MFRQ> ABLINN;
 
-// Population per statistical weight of a level of line IL that is not an
-// explicit level, from the LTE reference of its stage (energy over k, K). A
-// stage without a tabulated ionisation potential has none: 0.
-double lte_level(int Z, int ION, int ID, double energy_k, double TEM1) {
-  if (ION > atobln.ENEV.size2()) return 0;
-  return nltpop.NLTPOP(Z, ION, ID) * std::exp((11607.57147277065 * atobln.ENEV(Z, ION) - energy_k) * TEM1);
-}
-
 // Line-centre opacity per unit profile AB0 and source function SL0 of a
 // non-LTE line IL (INNLT > 0 tabulated, < 0 between explicit levels).
 void nonlte_centre(int IL, int INNLT, int Z, int ION, int ID, double TEM1, double DOP1, double& AB0,
@@ -45,7 +38,7 @@ void nonlte_centre(int IL, int INNLT, int Z, int ION, int ID, double TEM1, doubl
   const int LLO = lintot.LINLLO(IL);
   const int LUP = lintot.LINLUP(IL);
   const double PI =
-      LLO > 0 ? modelp.LEVPOP(LLO, ID) / levpar.G(LLO) : lte_level(Z, ION, ID, lintot.LINELO(IL), TEM1);
+      LLO > 0 ? modelp.LEVPOP(LLO, ID) / levpar.G(LLO) : lte_level_population(Z, ION, ID, lintot.LINELO(IL));
   double PJ, COR = 1;
   if (LUP > 0) {
     PJ = modelp.LEVPOP(LUP, ID) / levpar.G(LUP);
@@ -57,7 +50,7 @@ void nonlte_centre(int IL, int INNLT, int Z, int ION, int ID, double TEM1, doubl
                              double(lintot.LINEUP(IL)) - double(lintot.LINELO(IL))));
     }
   } else {
-    PJ = lte_level(Z, ION, ID, lintot.LINEUP(IL), TEM1);
+    PJ = lte_level_population(Z, ION, ID, lintot.LINEUP(IL));
   }
   double X = PJ > 0 ? COR * PI / PJ : 1;
   if (X == 1) X = std::exp(double(4.79928e-11f) * lintot.LINFRQ(IL) * TEM1);

@@ -5,7 +5,6 @@
 // when the run asks), grows when carbon is raised, and a run whose list is
 // read in portions gives the spectrum of one portion.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +28,7 @@ namespace fs = std::filesystem;
 const fs::path kExample = fs::path(KORVANE_EXAMPLES) / "sun_molecules";
 const fs::path kData = fs::path(KORVANE_EXAMPLES).parent_path() / "data";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::slurp;
 
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
@@ -64,17 +58,11 @@ double vacuum(double air) {
   return air * (1 + 1e-8 * (6432.8 + 2949810 / (146 - s2) + 25540 / (41 - s2)));
 }
 
-class CoolRun : public ::testing::Test {
+class CoolRun : public testing::ChildRuns {
  protected:
-  fs::path dir_;
   void SetUp() override {
     if (!fs::exists(kData / "tsuji.molec_bc2")) GTEST_SKIP() << "no molecule table in " << kData;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("korvane_cool_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
+    ChildRuns::SetUp();
   }
 
   struct Options {
@@ -89,9 +77,7 @@ class CoolRun : public ::testing::Test {
   // The cool example in run mode 0 over 4300-4310 A at print level 1, with
   // weak Fe I lines every 0.2 A from 4298 to 4312 A to lay the grid.
   fs::path folder(const std::string& name, const Options& o) const {
-    const fs::path d = dir_ / name;
-    fs::create_directories(d);
-    for (const auto& f : fs::directory_iterator(kExample)) fs::copy_file(f.path(), d / f.path().filename());
+    const fs::path d = copy_of(kExample, name);
     fs::copy(kData, d / "data", fs::copy_options::recursive);
     char range[200];
     std::snprintf(range, sizeof range, "4300. %s4310. %g 0. 1e-4 0.01", o.vacuum ? "-" : "", o.cutoff);
@@ -156,7 +142,7 @@ class CoolRun : public ::testing::Test {
   // Runs the folder; the report when it fails.
   static ::testing::AssertionResult ran(
       const fs::path& d, const std::function<void()>& before = [] {}) {
-    if (testing::run_in_child(d, before, [] {}) == 0) return ::testing::AssertionSuccess();
+    if (run(d, before) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << slurp(d / "report.txt");
   }
 };
