@@ -24,6 +24,7 @@
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
+#include "tests/linelist/list_setup.hpp"
 
 namespace korvane {
 namespace {
@@ -57,18 +58,8 @@ class Inmoli : public io::InTempDir {
     InTempDir::SetUp();
     basicm = Basicm{};
     basnum = Basnum{};
-    basnum.ND = 1;
-    basicm.IDSTD = 1;
-    blapar = Blapar{};
-    blapar.OPRMIN = 1e-4;
-    blapar.CUTOFF = 0.1;
+    testing::one_depth_list();  // the interval 499-520 nm, one depth
     blapar.TEMSTD = 4000;
-    blapar.DOPSTD = 2e5;
-    limpar = Limpar{};
-    limpar.ALAM0 = 499;
-    limpar.FRFIN = C_NM / 520;
-    nxtini = Nxtini{};
-    nxtini.ALAST = 520;
     mlinre = Mlinre{};
     moltot = Moltot{};
     alendm = Alendm{};
@@ -76,15 +67,12 @@ class Inmoli : public io::InTempDir {
     moltot.MLUNIT(1) = 20;
     lispar.LISTFN(1) = "mol.txt";
     lispar.IBIN(1) = 0;
-    inppar.AIRLIM = 2000;
     brdstd.GSSTD = 3.1e-5;
     brdstd.GWSTD = 1e-7;
     molflg.TMOLIM = 9000;
     molflg.NMOLEC = 454;
     mlinm0_portion = MLINM0;
     modelp.TEMP(1) = 4000;
-    modelp.ABSREF(1) = 1;
-    modelp.VTURB2(1) = 0;
     for (int m = 1; m <= MMOL; ++m) molpar.MOLNU(m, 1) = 1e30;  // every line strong
   }
   void TearDown() override {
