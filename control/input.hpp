@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -17,6 +18,13 @@ void readbf();
 // Applies the keyword file FINSTD ("fort.4" when blank): echoes it, stores
 // the 44 keyword values in their records through the scratch file "fort.84".
 void nstpar(std::string_view finstd);
+
+// The keyword table: name and default text (as in the table, without the
+// padding blanks) of every keyword, in table order.
+struct KeywordDefault {
+  std::string_view name, deflt;
+};
+std::vector<KeywordDefault> keyword_defaults();
 
 // Next word of the 80-column TEXT from column K0 on: its first and last
 // column in K1, K2 (both 0 when there is none).  A word only counts when a

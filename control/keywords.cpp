@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
@@ -96,6 +97,13 @@ std::string columns80(std::string_view line) {
 bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
+
+std::vector<KeywordDefault> keyword_defaults() {
+  std::vector<KeywordDefault> out;
+  for (const Keyword& k : keyword_table())
+    out.push_back({k.name, k.deflt.substr(k.deflt.find_first_not_of(' '))});
+  return out;
+}
 
 void getwrd(std::string_view text, int k0, int& k1, int& k2) {
   const auto column = [&](int i) { return i <= static_cast<int>(text.size()) ? text[i - 1] : ' '; };

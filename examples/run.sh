@@ -9,12 +9,11 @@
 #   EXAMPLE  a folder of examples/ holding a main input "input" (default hot_star)
 #   FOLDER   the run folder, which must not exist yet (default: a new folder
 #            below ${TMPDIR:-/tmp})
-# Builds the release preset when needed.
+# Builds the release preset when needed (KORVANE_BIN: use the programs of
+# that folder instead).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(dirname "$here")
-bin="$root/build/release"
 
 example=hot_star
 if [ $# -gt 0 ] && [ -f "$here/$1/input" ]; then
@@ -22,39 +21,15 @@ if [ $# -gt 0 ] && [ -f "$here/$1/input" ]; then
   shift
 fi
 
-# The build's own output is shown only when it fails.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! { [ -f "$bin/CMakeCache.txt" ] || (cd "$root" && cmake --preset release); } >"$log" 2>&1 ||
-  ! (cd "$root" && cmake --build --preset release --target korvane -j "${JOBS:-3}") >>"$log" 2>&1; then
-  cat "$log" >&2
-  echo "run.sh: the release build failed" >&2
-  exit 1
-fi
-
-if [ $# -gt 0 ]; then
-  run=$1
-  if [ -e "$run" ]; then
-    echo "run.sh: $run exists already; give a new folder" >&2
-    exit 1
-  fi
-  mkdir -p "$run"
-else
-  run=$(mktemp -d "${TMPDIR:-/tmp}/korvane-$example.XXXXXX")
-fi
-run=$(cd "$run" && pwd)
+# shellcheck source=programs.sh
+source "$here/programs.sh" korvane
+run=$(new_folder "${1:-}" "$example")
 
 cp -R "$here/$example"/. "$run"/
 if [ -d "$root/data" ]; then
   cp -R "$root/data" "$run"/
 fi
-status=0
-(cd "$run" && "$bin/korvane" <input >report.txt 2>&1) || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "korvane stopped with status $status in $run; the end of its report:" >&2
-  tail -n 5 "$run/report.txt" >&2
-  exit "$status"
-fi
+run_program korvane input report.txt
 
 echo "Example $example run in $run"
 echo "  report:    $run/report.txt"

@@ -54,15 +54,7 @@ void refuse_identification_file(const std::string& name) {
 // depth-by-depth test (0: the standard-depth test).
 int rejection_depths() {
   const int ND = basnum.ND;
-  int step = basnum.NDSTEP;
-  if (step < 0) {
-    // A negative step would examine no depth and drop every line.
-    io::write_list(kLog, "INILIN: NDSTEP =", step, "is negative; every depth is examined");
-    step = 1;
-  } else if (step == 0 && basicm.ISPHER > 0) {
-    io::write_list(kLog, "INILIN: wind mode with NDSTEP = 0; every depth is examined");
-    step = 1;
-  }
+  const int step = strength_test_step("INILIN");
   if (step > 0) {
     io::write_fmt(6, "(/' lines are rejected based on opacities at depths:'/)");
     for (int id = 1; id <= ND; id += step) {
@@ -82,22 +74,6 @@ int rejection_depths() {
 }  // namespace
 
 namespace atomic_list {
-
-void skip_to(bool binary, double from) {
-  LineRecord first;
-  first.NPR = 1;
-  first.NPI = 0;
-  double alam = 0;
-  do {
-    if (binary) {
-      read_line_record(kList, first);
-      alam = first.R[0];
-    } else {
-      io::read_fmt(kList, "(F10.4)", alam);
-    }
-  } while (!(alam >= from));
-  io::backspace(kList);
-}
 
 // A table grows by doubling, so that a long portion costs few reallocations.
 void make_room(int il) {
@@ -196,7 +172,8 @@ void store_profiles(int IL, int IAT, int ION, LineValues& v, int& IGRIE0, std::s
   }
 }
 
-void adjust_interval(int IL, double ALAM00, double& END, double DOPLAM, double CUTOFF) {
+void adjust_interval(int IL, double ALAM00, double& END, double DOPLAM, double CUTOFF,
+                     const std::string& cut) {
   // The set loop must reach the interval end, so it lies before the last lines.
   if (IL >= 1 && basicm.MODRUN != 1) {
     const double ALM1 = C_NM / lintot.LINFRQ(1);
@@ -208,10 +185,11 @@ void adjust_interval(int IL, double ALAM00, double& END, double DOPLAM, double C
     }
   }
   if (nxtini.NXTLIN == 1 && END <= limpar.ALAM0) {
-    stop_run(" inilin: the portion of MLIN0 = " + std::to_string(mlin0_portion) +
-             " lines ends, CUTOFF = " + std::to_string(CUTOFF) + " nm before its last line, at " +
-             std::to_string(END) + " nm, not beyond its start at " + std::to_string(limpar.ALAM0) +
-             " nm: the next portion would start there again (raise OPRMIN or lower CUTOFF)");
+    stop_run(" inilin: the portion, cut at " + cut + ", ends, CUTOFF = " + std::to_string(CUTOFF) +
+             " nm before its last line, at " + std::to_string(END) + " nm, not beyond its start at " +
+             std::to_string(limpar.ALAM0) +
+             " nm: the next portion would start there again (raise OPRMIN or "
+             "lower CUTOFF)");
   }
 }
 
@@ -223,6 +201,43 @@ double air_to_vacuum(double alam) {
   const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
   W = W * (1 + 1e-6 * N1);
   return double(0.1f) * W;
+}
+
+void skip_to_interval(int unit, bool binary, double from) {
+  LineRecord first;
+  first.NPR = 1;
+  first.NPI = 0;
+  double alam = 0;
+  do {
+    if (binary) {
+      read_line_record(unit, first);
+      alam = first.R[0];
+    } else {
+      io::read_fmt(unit, "(F10.4)", alam);
+    }
+  } while (!(alam >= from));
+  io::backspace(unit);
+}
+
+int strength_test_step(std::string_view reader, bool note) {
+  const int step = basnum.NDSTEP;
+  if (step == 0 && basicm.ISPHER <= 0) return 0;
+  if (step > 0) return step;
+  if (note) {
+    const std::string who(reader);
+    if (step < 0) {
+      // A negative step would examine no depth and drop every line.
+      io::write_list(kLog, who + ": NDSTEP =", step, "is negative; every depth is examined");
+    } else {
+      io::write_list(kLog, who + ": wind mode with NDSTEP = 0; every depth is examined");
+    }
+  }
+  return 1;
+}
+
+void inilin_new_run() {
+  matcher_ready = false;
+  n_searched = n_unmatched = n_multiple = n_unique = 0;
 }
 
 void inilin() {
@@ -311,7 +326,7 @@ void inilin() {
   rec.NPR = 10;
   rec.NPI = quantum ? 7 : 1;
 
-  skip_to(binary, limpar.ALAM0 - CUTOFF);
+  skip_to_interval(kList, binary, limpar.ALAM0 - CUTOFF);
 
   int unreadable = 0;
   bool damping_warned = false;
@@ -481,6 +496,8 @@ void inilin() {
       v.QU = std::abs(v.QU);
       v.QL = std::abs(v.QL);
     }
+    // The portion is full of tabulated non-LTE lines: it ends as a cut
+    // portion does, before the last line kept, and the next one goes on.
     const auto too_many_nlte = [&] {
       io::write_fmt(
           6,
@@ -488,8 +505,21 @@ void inilin() {
           "GREATER THAN',F15.4,'  NM'/)",
           v.ALAM);
       --IL;
+      nxtini.NXTLIN = 1;
+      if (IL >= 1) {
+        END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
+        limpar.FRFIN = C_NM / END;
+      }
     };
     if (v.ILWN != 0 && NLTOPT != 0) {
+      // Explicit levels of the list index the level tables.
+      for (const int lev : {v.ILWN, v.IUN}) {
+        if (lev > basnum.NLEVEL) {
+          stop_run(" inilin: the line at " + std::to_string(v.ALAM) + " nm names explicit level " +
+                   std::to_string(lev) + "; the model atoms have " + std::to_string(basnum.NLEVEL) +
+                   " levels");
+        }
+      }
       if (INNLT0 == MNLT) {
         too_many_nlte();
         break;
@@ -532,7 +562,9 @@ void inilin() {
   lintot.NLNTOT = IL;
   lintot.NLNNLT = INNLT0;
 
-  adjust_interval(IL, ALAM00, END, DOPLAM, CUTOFF);
+  adjust_interval(IL, ALAM00, END, DOPLAM, CUTOFF,
+                  "MLIN0 = " + std::to_string(mlin0_portion) + " lines or MNLT = " + std::to_string(MNLT) +
+                      " non-LTE lines");
   lblank.ISETNO = 0;
 
   // Log and report.

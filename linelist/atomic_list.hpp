@@ -1,9 +1,10 @@
 // What the two readers of the atomic line list share (inilin and the
-// opacity-table mode's inilin_grid): the record values, the positioning at
-// the interval, the stored damping and special-profile data of a kept line,
-// and the interval that follows the lines kept.
+// opacity-table mode's inilin_grid): the record values, the stored damping
+// and special-profile data of a kept line, and the interval that follows the
+// lines kept.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace korvane::atomic_list {
@@ -20,10 +21,6 @@ struct LineValues {
   int ILWN = 0, IUN = 0, IPRF = 0;
 };
 
-// Positions the list before the first record at or above FROM (nm, as read),
-// passing over the records in front by their wavelength field alone.
-void skip_to(bool binary, double from);
-
 // Makes line IL storable in every per-line table.
 void make_room(int il);
 
@@ -39,8 +36,9 @@ void store_profiles(int il, int iat, int ion, LineValues& v, int& igrie0, std::s
 
 // The interval of a portion of IL lines follows them: it starts 4 Doppler
 // widths (DOPLAM, nm) before the first, not below ALAM00, and ends (END,
-// nm, and FRFIN) 4 before the second-to-last; a cut portion that would end
-// before its start stops the run.
-void adjust_interval(int il, double alam00, double& end, double doplam, double cutoff);
+// nm, and FRFIN) 4 before the second-to-last; a cut portion (CUT names its
+// limits) that would end before its start stops the run.
+void adjust_interval(int il, double alam00, double& end, double doplam, double cutoff,
+                     const std::string& cut);
 
 }  // namespace korvane::atomic_list

@@ -71,7 +71,7 @@ void inilin_grid() {
   const double AFAC = 10 * (1 / OPRMIN);
   double AFILIN = END;
 
-  skip_to(binary, limpar.ALAM0 - CUTOFF);
+  skip_to_interval(kList, binary, limpar.ALAM0 - CUTOFF);
 
   LineRecord rec;
   rec.NPR = 10;
@@ -186,7 +186,7 @@ void inilin_grid() {
 
   lintot.NLNTOT = IL;
   lintot.NLNNLT = 0;
-  adjust_interval(IL, ALAM00, END, DOPLAM, CUTOFF);
+  adjust_interval(IL, ALAM00, END, DOPLAM, CUTOFF, "MLIN0 = " + std::to_string(mlin0_portion) + " lines");
   lblank.ISETNO = 0;
   blapar.OPRMIN = RELOP0;
   io::write_fmt(6, "(/' ATOMIC LINES        :',I10/)", lintot.NLNTOT);

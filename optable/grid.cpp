@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "atmosphere/grid_point.hpp"
 #include "atmosphere/model_input.hpp"
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
@@ -23,11 +24,6 @@
 #include "profiles/xenomorph.hpp"
 
 namespace korvane {
-
-// State of depth 1 at TEMP(1) from the density value RHO of kind IDENS0 (0
-// electron density, 1 mass density, 2 mass density with ELEC(1) given,
-// negative gas pressure): densities, ionisation balance and populations.
-void densit(double rho, int idens0);
 
 namespace {
 

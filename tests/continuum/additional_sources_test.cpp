@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "common/stop.hpp"
@@ -138,10 +140,15 @@ TEST_F(OpaddTest, HeliumMinusFreeFreeNeedsNoHydrogen) {
   EXPECT_EQ(add(FR).AB, with.AB);
 }
 
-TEST_F(OpaddTest, HeliumMinusInTheOrderOfTheFormulas) {
-  // He- free-free alone, step by step: a change in the order of the
-  // operations of the emission shows in the last bits.
+// The one test of opadd that restates its formulas: He- free-free with its
+// emission, and the He I Rayleigh law, whose squared bracket is formed
+// before it multiplies.  The order of the operations is kept so that spectra
+// computed before are reproduced to the last digit; what the sources give
+// is checked independently by the published values, limits and Kirchhoff's
+// law of the other tests.
+TEST_F(OpaddTest, HeliumSourcesInTheOrderOfTheFormulas) {
   opcpar.IOPHEM = 1;
+  opcpar.IRSCHE = 1;
   const double T = modelp.TEMP(ID), ANE = modelp.ELEC(ID), ANHE = modelp.POPNU(ID, 1, 2);
   for (int k = 0; k < 30; ++k) {
     const double nu = kCang / (3000 + 1700.0 * k);
@@ -155,12 +162,6 @@ TEST_F(OpaddTest, HeliumMinusInTheOrderOfTheFormulas) {
     EXPECT_EQ(r.AB, AB0 * X1 + 0) << nu;
     EXPECT_EQ(r.EM, 0.014743 * (F15 * F15 * F15) * X * (AB0 + 0 / X1)) << nu;
   }
-}
-
-TEST_F(OpaddTest, HeliumRayleighInTheOrderOfItsFormula) {
-  // The squared bracket is formed before it multiplies.
-  opcpar.IRSCHE = 1;
-  const double ANHE = modelp.POPNU(ID, 1, 2);
   for (int k = 0; k < 30; ++k) {
     const double FR = kCang / (700 + 400.0 * k);
     const double WL = double(2.997925e18f) / std::min(FR, double(5.15e15f));
@@ -168,6 +169,29 @@ TEST_F(OpaddTest, HeliumRayleighInTheOrderOfItsFormula) {
     const double c = 1 + (double(2.44e5f) + double(5.94e10f) / (y - double(2.9e5f))) / y;
     EXPECT_EQ(add(FR).SC, double(5.484e-14f) / y / y * (c * c) * ANHE) << FR;
   }
+}
+
+TEST_F(OpaddTest, HeliumRayleighFromTheStaticPolarisability) {
+  // Far from the resonances the law is (8 pi / 3) k^4 alpha^2 with helium's
+  // static dipole polarisability alpha = 1.38319 a0^3; towards the
+  // ultraviolet the dispersion raises it.
+  opcpar.IRSCHE = 1;
+  modelp.POPNU(ID, 1, 2) = 1;
+  const double alpha = 1.38319 * std::pow(0.529177e-8, 3);  // cm^3
+  const auto static_law = [alpha](double wl_cm) {
+    const double k = 2 * std::numbers::pi / wl_cm;
+    return 8 * std::numbers::pi / 3 * std::pow(k, 4) * alpha * alpha;
+  };
+  for (double wl : {20000.0, 50000.0, 200000.0}) {
+    EXPECT_NEAR(add(kCang / wl).SC / static_law(wl * 1e-8), 1, 2e-3) << wl << " A";
+  }
+  double prev = 1;
+  for (double wl : {20000.0, 5000.0, 2000.0, 1000.0}) {
+    const double ratio = add(kCang / wl).SC / static_law(wl * 1e-8);
+    EXPECT_GT(ratio, prev - 1e-4) << wl << " A";
+    prev = ratio;
+  }
+  EXPECT_GT(prev, 1.02);
 }
 
 TEST_F(OpaddTest, NoHydrogenNoHydrogenSources) {

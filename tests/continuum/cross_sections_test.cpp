@@ -66,6 +66,9 @@ class SigkTest : public ::testing::Test {
   static double edge(int i) { return levpar.ENION(i) / kH; }
 };
 
+// The one test of sigk that restates a formula: the order of its operations
+// is kept so that spectra computed before are reproduced to the last digit.
+// Threshold values and scalings are checked independently below.
 TEST_F(SigkTest, KindSevenInTheOrderOfItsFormula) {
   // gntk x 2.815e29 / FR^3 x Z^2 x Z^2 / n^5, left to right: the rounding of
   // another order differs in the last bits at some of these frequencies.
@@ -91,6 +94,19 @@ TEST_F(SigkTest, HydrogenAtThresholdByKind) {
     trapar.BFKIND(c.level) = c.kind;
     EXPECT_NEAR(sigk(edge(c.level), c.level, 0), c.expected, c.halfunit)
         << "n = " << c.level << " kind " << c.kind;
+  }
+}
+
+TEST_F(SigkTest, HydrogenicIonScalesFromHydrogen) {
+  // A hydrogenic cross-section of charge Z at frequency nu is hydrogen's at
+  // nu / Z^2 divided by Z^2: He II n = 3 against H n = 3, kinds 0, 1 and 7.
+  set_level(12, kNu1 * 4 / 9, 3, 2, 2, 0);
+  for (int kind : {0, 1, 7}) {
+    trapar.BFKIND(12) = trapar.BFKIND(3) = kind;
+    for (double x : {1.0, 1.3, 2.0, 5.0}) {
+      const double FR = x * edge(12);
+      EXPECT_NEAR(sigk(FR, 12, 0) / (sigk(FR / 4, 3, 0) / 4), 1, 1e-6) << "kind " << kind << ", x " << x;
+    }
   }
 }
 

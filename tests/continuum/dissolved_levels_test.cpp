@@ -140,6 +140,9 @@ TEST_F(MergedTest, SumOverTheLevelsItStandsFor) {
   }
 }
 
+// The one test of sgmerg that restates its formula: the order of its
+// operations is kept so that spectra computed before are reproduced to the
+// last digit.  The sum over the levels above checks what it computes.
 TEST_F(MergedTest, InTheOrderOfItsFormula) {
   // CH^2 x 5.63e29 / (G x FR^3) x SUM with SUM formed as the routine's own
   // loop: a change in the order of the operations shows in the last bits.

@@ -1,7 +1,8 @@
 // Continuum opacity of a depth: independent sums on a pure-hydrogen depth,
 // Kirchhoff's law in LTE for hot and cool mixtures, the mode table, the
-// cross-section fill, dissolved and merged levels, and the calls of the
-// line-opacity routines.
+// cross-section fill, dissolved and merged levels, and line routines with
+// nothing to add; which line routines are called where is tested against
+// recording doubles in tests/continuum_calls.
 #include "continuum/opacity.hpp"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "common/stop.hpp"
 #include "continuum/cross_sections.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum_fixture.hpp"
 #include "profiles/he2_lines.hpp"
 #include "profiles/records.hpp"
+#include "profiles/voigt.hpp"
 
 namespace korvane {
 namespace {
@@ -31,16 +32,6 @@ FreqArray ABSO, EMIS, SCAT;
 void run(int ID) {
   croset(CROSS);
   opac(ID, CROSS, ABSO, EMIS, SCAT);
-}
-
-// The stop message of a run, empty when it completes.
-std::string stop_of(int ID) {
-  try {
-    run(ID);
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
 }
 
 // ---- Pure hydrogen ----
@@ -127,8 +118,12 @@ TEST_F(PureHydrogen, SetEdgesAloneAndInterpolationBetween) {
   }
 }
 
-// One level of H I and protons, non-LTE: every point follows the formulas
-// step by step, so a change in the order of the operations shows.
+// One level of H I and protons, non-LTE, every point formed step by step.
+// This is the one test of opac that restates its formulas: their order of
+// operations is kept so that spectra computed before are reproduced to the
+// last digit, and another order changes the last bits.  What opac computes
+// is checked independently by the sums over levels above and by Kirchhoff's
+// law below.
 TEST(OpacFormula, EdgePointsInTheOrderOfTheFormulas) {
   test::reset_continuum();
   test::AtomBuilder b;
@@ -483,71 +478,6 @@ TEST_F(OpacModes, OnePointSetEvaluatesPointOneOnly) {
   EXPECT_EQ(ABSO(2), -3);
 }
 
-TEST_F(OpacModes, LineRoutinesAreCalledWhereTheModeAsks) {
-  // Each case arms one line routine so that it cannot return zeros, and
-  // says which stop that call gives (empty: the routine is not called).
-  struct Case {
-    const char* what;
-    int MODRUN, NFREQ;
-    void (*arm)();
-    const char* stop;
-  };
-  const int N = basnum.NFREQ;
-  // One He II line with a tabulated profile: linop hands it to phe2.
-  auto lines = [] {
-    lintot.NLNSET = 1;
-    lintot.SETLIN.ensure(1);
-    lintot.SETLIN(1) = 1;
-    lintot.LINNLC.ensure(1);
-    lintot.LINION.ensure(1);
-    linprf.LINSPC.ensure(1);
-    lintot.LINNLC(1) = 0;
-    lintot.LINION(1) = 202;
-    linprf.LINSPC(1) = 6;
-    linprf.NSETSP = 1;
-    linprf.SETSPC(1) = 6;
-    hheprf.IHE2PR = 0;
-    he2prf.NWLHE2(1) = 0;  // no tables read
-  };
-  auto mols = [] {
-    molflg.IFMOL = 1;
-    molflg.TMOLIM = 1e5;
-    moltot.NMLIST = 1;
-    moltot.NMLSET(1) = 4;
-  };
-  auto mols_off = [] {
-    moltot.NMLIST = 1;
-    moltot.NMLSET(1) = 4;
-    molflg.TMOLIM = 1e5;
-  };
-  for (const Case& c : {
-           Case{"atomic lines", 0, N, +lines, "phe2: He II line code 6 has no profile table (IHE2PR = 0)"},
-           Case{"atomic lines, mode 2", 2, N, +lines, ""},
-           Case{"atomic lines, two points", 0, 2, +lines, ""},
-           Case{"molecular lines", 0, N, +mols, "molop: not available in this build"},
-           Case{"molecules off", 0, N, +mols_off, ""},
-           Case{"molecular lines, mode 2", 2, N, +mols, ""},
-       }) {
-    lintot.NLNSET = 0;
-    moltot.NMLIST = 0;
-    moltot.NMLSET(1) = 0;
-    molflg.IFMOL = 0;
-    hylpar = Hylpar{};
-    hylpar.IHYL = -1;
-    he2par = He2par{};
-    photcs.NPHT = 0;
-    crsavg.AVFLAG = 0;
-    opcpar.IOPHLI = 0;
-    basicm.MODRUN = c.MODRUN;
-    basnum.NFREQ = c.NFREQ;
-    c.arm();
-    EXPECT_EQ(stop_of(1), c.stop) << c.what;
-  }
-  crsavg.AVFLAG = 0;
-  photcs.NPHT = 0;
-  opcpar.IOPHLI = 0;
-}
-
 TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
   // He III for the Saha-Boltzmann He II levels; the He II lines of series 4
   // at every point from 3 on, or from 1 with IHLCON 1.
@@ -574,6 +504,50 @@ TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
   he2par = He2par{};
   intkey.IHLCON = 0;
   modelp.POPNU(1, 3, 2) = 0;
+}
+
+TEST_F(OpacModes, MolecularLinesAreAddedWhereTheModeAsks) {
+  // One molecular line centred on grid point K, of centre opacity AB0
+  // (Voigt H(0, 0) = 1 there): added in the spectrum modes with molecules on.
+  const int K = 25;
+  const double AB0 = 1e-3 * exact_at(freqsy.FREQ(K));
+  const double DOP1 = 1e-15;  // narrow: the neighbouring points see nothing
+  pretab();
+  const auto arm = [&](int ifmol) {
+    molflg.IFMOL = ifmol;
+    molflg.TMOLIM = 1e5;
+    moltot = Moltot{};
+    moltot.NMLIST = 1;
+    moltot.NMLSET(1) = 1;
+    for (auto* v : {&moltot.MSETLN, &moltot.MLMOL, &linctr.IJCNTM}) v->ensure(1, 1);
+    for (auto* v : {&moltot.MLELO, &moltot.MLGFL, &moltot.MLGRD, &moltot.MLGST, &moltot.MLGVW})
+      v->ensure(1, 1);
+    moltot.MLFRQ.ensure(1, 1);
+    moltot.MSETLN(1, 1) = 1;
+    moltot.MLMOL(1, 1) = 5;
+    moltot.MLFRQ(1, 1) = freqsy.FREQ(K);
+    linctr.IJCNTM(1, 1) = K;
+    linctr.FRCON = (basnum.NFREQ - 3) / (freqsy.FREQ(1) - freqsy.FREQ(2));
+    molpar.DOPMOL(5, 1) = DOP1;
+    molpar.MOLNU(5, 1) = AB0 / DOP1;
+    lindep.STIMS(1) = 1;
+    lindep.PLANKS(1) = 0;
+  };
+  struct Case {
+    int MODRUN, IFMOL;
+    bool added;
+  };
+  for (const Case c : {Case{0, 1, true}, Case{0, 0, false}, Case{2, 1, false}}) {
+    basicm.MODRUN = c.MODRUN;
+    arm(0);
+    run(1);
+    const double without = ABSO(K);
+    arm(c.IFMOL);
+    run(1);
+    EXPECT_NEAR(ABSO(K) - without, c.added ? AB0 : 0, 1e-6 * AB0) << c.MODRUN << " " << c.IFMOL;
+  }
+  molflg.IFMOL = 0;
+  moltot = Moltot{};
 }
 
 TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {

@@ -29,6 +29,16 @@ std::string grid_name(const FreqArray& FR) {
   return "other";
 }
 
+// A standard-mode line routine: its call with its arguments, and value v at
+// points IJ0..IJ1.
+void fill(const std::string& call, FreqArray& ABLIN, FreqArray& EMLIN, int IJ0, int IJ1, double v) {
+  log.calls.push_back(call);
+  for (int ij = IJ0; ij <= IJ1; ++ij) {
+    ABLIN(ij) = v;
+    EMLIN(ij) = 1e-3 * v;
+  }
+}
+
 void line(const std::string& name, FreqArray& ABLIN, FreqArray& EMLIN) {
   log.calls.push_back(name);
   for (int ij = 1; ij <= basnum.NFREQ; ++ij) ABLIN(ij) = EMLIN(ij) = 0;
@@ -61,6 +71,8 @@ PointSums continuum_point(int ID, const DepthConstants&, double FR, const CrossA
   s.ABF = wind::bound_free(ID, FR);
   s.EMAD = wind::emission(ID, FR);
   s.SCAD = wind::scattering(FR);
+  s.ABLY = wind::lyman;
+  s.ABAD += wind::lyman;
   return s;
 }
 
@@ -72,6 +84,20 @@ void molop(int, FreqArray& ABLIN, FreqArray& EMLIN, double AVAB, int ILIST) {
 }
 
 void hydliw(int, FreqArray& ABLIN, FreqArray& EMLIN) { wind::line("hydliw", ABLIN, EMLIN); }
+
+void linop(int ID, FreqArray& ABLIN, FreqArray& EMLIN, double) {
+  wind::fill("linop(" + std::to_string(ID) + ")", ABLIN, EMLIN, 1, basnum.NFREQ, wind::kAtomic);
+}
+
+void hydlin(int id, int ij0, int ij1, FreqArray& ablin, FreqArray& emlin) {
+  wind::fill("hydlin(" + std::to_string(id) + "," + std::to_string(ij0) + "," + std::to_string(ij1) + ")",
+             ablin, emlin, ij0, ij1, wind::kHydrogen);
+}
+
+void he2lin(int ID, int IJ0, int IJ1, FreqArray& ABLIN, FreqArray& EMLIN) {
+  wind::fill("he2lin(" + std::to_string(ID) + "," + std::to_string(IJ0) + "," + std::to_string(IJ1) + ")",
+             ABLIN, EMLIN, IJ0, IJ1, wind::kHe2);
+}
 
 void he2liw(int, FreqArray& ABLIN, FreqArray& EMLIN) { wind::line("he2liw", ABLIN, EMLIN); }
 

@@ -1,6 +1,8 @@
-// Recording doubles of what the continuum-grid opacity routines call: the
-// per-point continuum returns known sums of every depth and frequency, and
-// each line routine logs its call and puts one value at one chosen point.
+// Recording doubles of what the opacity routines of the continuum grid and
+// of the set grid call: the per-point continuum returns known sums of every
+// depth and frequency, and each line routine logs its call and puts one
+// value at one chosen point; the line routines of the set grid's standard
+// mode fill every point they are asked for.
 #pragma once
 
 #include <map>
@@ -26,6 +28,14 @@ struct LinePoint {
   double ab;
 };
 inline std::map<std::string, LinePoint> line_points;
+
+// What the standard-mode line routines put at every point they are asked
+// for (hydlin, he2lin) or at every point of the set (linop).
+inline constexpr double kAtomic = 1;
+inline constexpr double kHydrogen = 1e3;
+inline constexpr double kHe2 = 1e4;
+// The Lyman-wing absorption the per-point continuum includes (0: none).
+inline double lyman = 0;
 
 // The calls as one text.
 std::string calls();

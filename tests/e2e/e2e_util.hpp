@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,13 +38,29 @@ inline std::string last_line(const std::string& text) {
 }
 
 // The routine named when the output of a run ends with
-// "<name>: not available in this build", else nothing.
+// "<name>: not available in this build", else nothing.  A test that may
+// still wait for a routine names it in a list of its own and fails on a
+// stop in any other.
 inline std::optional<std::string> unbuilt_phase(const std::string& output) {
   const std::string last = last_line(output);
   std::smatch m;
   if (!std::regex_search(last, m, std::regex(R"(^ ?(\w+): not available in this build$)")))
     return std::nullopt;
   return m[1].str();
+}
+
+// The number that follows the first occurrence of label in a text (blanks
+// and "=" skipped); NaN when the label or the number is not there, so that
+// a comparison with it fails.
+inline double number_after(const std::string& text, const std::string& label) {
+  const auto at = text.find(label);
+  if (at == std::string::npos) return std::nan("");
+  auto from = text.find_first_not_of(" =", at + label.size());
+  if (from == std::string::npos) return std::nan("");
+  const std::string rest = text.substr(from, 40);
+  char* end = nullptr;
+  const double v = std::strtod(rest.c_str(), &end);
+  return end == rest.c_str() ? std::nan("") : v;
 }
 
 // The exit status of a run (-1 when it did not exit normally) and what it printed.

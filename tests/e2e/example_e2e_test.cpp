@@ -3,11 +3,8 @@
 // spectrum a physicist would accept: positive finite fluxes over the whole
 // range, a Balmer jump at 3646 A, a total flux near sigma Teff^4 / (4 pi),
 // and a continuum file of the set boundaries; and the Balmer lines, which a
-// run with hydrogen explicit adds in the continuum run mode too.
-//
-// While a phase of the run is not in this build, korvane stops with
-// "<name>: not available in this build"; the test then skips, and it checks
-// the result by itself once the whole pipeline is there.
+// run with hydrogen explicit adds in the continuum run mode too.  Every
+// routine of this path is built, so any stop fails the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using korvane::e2e::last_line;
 using korvane::e2e::slurp;
-using korvane::e2e::unbuilt_phase;
 
 constexpr double TEFF = 15000.0;       // of the example's model
 constexpr double SIGMA = 5.670374e-5;  // Stefan-Boltzmann constant, cgs
@@ -111,11 +107,7 @@ double max_flux(const std::vector<Point>& s, double from, double to) {
 
 TEST_F(Example, ContinuumSpectrumOfTheHotStar) {
   const auto [status, report] = run();
-  const std::string last = last_line(report);
-  if (const auto unbuilt = unbuilt_phase(report); status != 0 && unbuilt) {
-    GTEST_SKIP() << "needs the full pipeline (stopped in " << *unbuilt << ")";
-  }
-  ASSERT_EQ(status, 0) << "the end of the report: " << last << "\nrun folder: " << dir();
+  ASSERT_EQ(status, 0) << "the end of the report: " << last_line(report) << "\nrun folder: " << dir();
 
   const auto spectrum = read_points(dir() / "fort.7");
   const auto continuum = read_points(dir() / "fort.17");
@@ -206,9 +198,6 @@ TEST_F(Example, BalmerLinesAtTheirWavelengthsGrowWithGravity) {
     if (*model) copy_in(fs::path(KORVANE_FIXTURES) / model / "fort.8");
     set_range("4200. 6700. 10. 0. 1e-4 1.");
     const auto [status, report] = run();
-    if (status != 0 && unbuilt_phase(report)) {
-      GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
-    }
     ASSERT_EQ(status, 0) << last_line(report);
     const auto spectrum = read_points(dir() / "fort.7");
     ASSERT_GT(spectrum.size(), 1000u);
@@ -245,9 +234,6 @@ TEST_F(Example, FeautrierSolverAgreesWithTheDefaultSolver) {
       for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
     }
     const auto [status, report] = run();
-    if (const auto unbuilt = unbuilt_phase(report); status != 0 && unbuilt) {
-      GTEST_SKIP() << "needs the full pipeline (stopped in " << *unbuilt << ")";
-    }
     ASSERT_EQ(status, 0) << last_line(report);
     spectrum[k] = read_points(dir() / "fort.7");
     continuum[k] = read_points(dir() / "fort.17");
@@ -284,9 +270,6 @@ TEST_F(Example, FeautrierSolverAgreesWithTheDefaultSolver) {
 TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
   set_range("4200. 6700. 10. 0. 1e-4 1.");
   const auto [status, report] = run();
-  if (status != 0 && unbuilt_phase(report)) {
-    GTEST_SKIP() << "needs the full pipeline (" << last_line(report) << ")";
-  }
   ASSERT_EQ(status, 0) << last_line(report);
   EXPECT_NE(report.find("IDSTD, NDSTEP =    46    0"), std::string::npos);
   const std::string spectrum = read("fort.7");
@@ -297,6 +280,38 @@ TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
   ASSERT_EQ(status_grid, 0) << last_line(report_grid);
   EXPECT_NE(report_grid.find("IDSTD, NDSTEP =    46    1"), std::string::npos);
   EXPECT_EQ(read("fort.7"), spectrum);
+}
+
+// The example with its effective temperature given as negative: the
+// ionisation balance takes the Opacity Project fractions of the fixture
+// "ioniz.dat" (Saha fractions on a small grid around 12000 K and 1e13
+// cm^-3) and prints them at the standard depth, here depth 33 (12194 K,
+// 1.5e13 cm^-3, inside the grid of every element), without a NaN; the run
+// goes on to its spectrum.
+TEST_F(Example, OpacityProjectFractions) {
+  copy_in(fs::path(KORVANE_FIXTURES) / "op_fractions" / "ioniz.dat");
+  set_line("input", 3, "-15000. 4.0");
+  set_record(1, "2 33 0");
+  const auto [status, report] = run();
+  ASSERT_EQ(status, 0) << last_line(report) << "\nrun folder: " << dir();
+  const auto head =
+      report.find(" N/U  AT THE STANDARD DEPTH  - OP DATA  (ID = 33 ; T,Ne =  12193.9   1.510E+13 )");
+  ASSERT_NE(head, std::string::npos) << report;
+  EXPECT_EQ(report.find("NaN"), std::string::npos);
+  EXPECT_EQ(report.find("Inf"), std::string::npos);
+  // Hydrogen per hydrogen nucleus: the atom over its weight 2 and the proton.
+  std::istringstream table(report.substr(head));
+  std::string line;
+  while (std::getline(table, line) && line.rfind("  H  ", 0) != 0) {
+  }
+  std::istringstream values(line.substr(5));
+  double h1 = 0, h2 = 0;
+  values >> h1 >> h2;
+  EXPECT_NEAR(2 * h1 + h2, 1, 5e-3) << line;
+  EXPECT_GT(h1, 1e-4) << line;
+  // Fractions replace the balance of every element with data; the others keep theirs.
+  EXPECT_NE(report.find(" OP data for element no.   3 do not exist"), std::string::npos);
+  EXPECT_GT(read_points(dir() / "fort.7").size(), 1000u);
 }
 
 // The He II lines of an O star (44000 K, log g 4.5): 4686 and 5411 from the
@@ -333,7 +348,6 @@ constexpr double kHe4686 = 4685.7, kHe5411 = 5411.5;  // air wavelengths, A
 TEST_F(OStar, HeIILinesFromTheLevelPopulations) {
   for (const double centre : {kHe4686, kHe5411}) {
     const auto with = spectrum(1, "0 0 0", centre);
-    if (status_ != 0 && unbuilt_phase(report_)) GTEST_SKIP() << "needs " << last_line(report_);
     ASSERT_EQ(status_, 0) << last_line(report_);
     const LineMeasure m = measure_line(with, centre);
     EXPECT_NEAR(m.at, centre, 1.5) << centre;
@@ -374,7 +388,6 @@ TEST_F(OStar, HeIILinesWithTabulatedProfiles) {
   }
   write("data/he2prf.dat", korvane::test_tables::he2_file(blocks));
   const auto approximate = spectrum(1, "0 0 0", kHe4686);
-  if (status_ != 0 && unbuilt_phase(report_)) GTEST_SKIP() << "needs " << last_line(report_);
   ASSERT_EQ(status_, 0) << last_line(report_);
   const auto tabulated = spectrum(1, "0 0 1", kHe4686);
   ASSERT_EQ(status_, 0) << last_line(report_);

@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using korvane::e2e::last_line;
 using korvane::e2e::slurp;
-using korvane::e2e::unbuilt_phase;
 
 struct Point {
   double w, f;
@@ -39,18 +38,19 @@ class SunExample : public korvane::e2e::RunFolder {
     keep_failed_ = true;
     copy_in(fs::path(KORVANE_EXAMPLES) / "sun");
   }
-  // Runs korvane; skips while a routine of the run is not in this build.
+  // Runs korvane; every routine of the run is built, so any stop fails.
   void run_korvane() {
     const auto r = run("korvane", "input", korvane::e2e::Streams::merged);
-    if (r.status != 0 && unbuilt_phase(r.out))
-      GTEST_SKIP() << "needs the full pipeline (" << last_line(r.out) << ")";
     ASSERT_EQ(r.status, 0) << last_line(r.out) << "\nrun folder: " << dir();
+    // The control file's turbulent velocity reaches the run: a record out of
+    // place (a missing molecular-list record) would read it as a list count.
+    EXPECT_NE(r.out.find("CHANGED TO   VTURB = 1.000E+00  KM/S"), std::string::npos);
   }
 };
 
 TEST_F(SunExample, MetalLinesBelowTheContinuumAtTheirWavelengths) {
   run_korvane();
-  if (HasFatalFailure() || IsSkipped()) return;
+  if (HasFatalFailure()) return;
   const auto s = points(read("fort.7"));
   const auto c = points(read("fort.17"));
   ASSERT_GT(s.size(), 5000u);
@@ -93,7 +93,7 @@ TEST_F(SunExample, MetalLinesBelowTheContinuumAtTheirWavelengths) {
 
 TEST_F(SunExample, BinaryListFromTabrookGivesTheSameSpectrum) {
   run_korvane();
-  if (HasFatalFailure() || IsSkipped()) return;
+  if (HasFatalFailure()) return;
   const std::string text_spectrum = read("fort.7");
 
   const auto t = run("tabrook", "lines.txt");
@@ -103,7 +103,7 @@ TEST_F(SunExample, BinaryListFromTabrookGivesTheSameSpectrum) {
   write("fort.3", "'lines.bin' 1\n");
   fs::remove(dir() / "fort.7");
   run_korvane();
-  if (HasFatalFailure() || IsSkipped()) return;
+  if (HasFatalFailure()) return;
   EXPECT_EQ(read("fort.7"), text_spectrum);
 
   // The list may not be named "fort.12": the table would overwrite it.

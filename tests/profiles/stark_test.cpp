@@ -71,19 +71,44 @@ TEST_F(Stark, BalmerAlphaInAirAndInVacuum) {
   EXPECT_NEAR(line(3, 4, 2).wl0, 227.8378 / (1.0 / 9 - 1.0 / 16), 1e-3);
 }
 
-TEST_F(Stark, FormulasBeyondTheTables) {
-  EXPECT_NEAR(line(4, 9).xkij, 1.46, 1e-6);                                        // j - i = 5: table
-  EXPECT_NEAR(line(4, 10).xkij, 5.5e-5 * (16.0 * 100) * (16.0 * 100) / 84, 1e-6);  // formula
-  // The scaling of the strengths beyond j - i = 10 starts at 1.
-  EXPECT_NEAR(line(2, 12).fij, 0.002151, 1e-9);
-  EXPECT_EQ(line(2, 13).fij0, 0.0);
-  const double c = 13.0 * 140 / 12 / (169 - 4);
-  EXPECT_NEAR(line(2, 13).fij, c * c * c * 0.002151, 1e-9);
-  EXPECT_NEAR(line(10, 11).fij, 1.96 * 10 * std::pow(11.0 / 21.0, 3), 1e-7);
-  // High series members need the squares in floating point: i j = 520 here.
-  const Line l = line(13, 40);
-  EXPECT_NEAR(l.xkij, 5.5e-5 * std::pow(169.0 * 1600.0, 2) / (1600.0 - 169.0), 1e-6 * l.xkij);
-  EXPECT_GT(l.fij, 0.0);
+TEST_F(Stark, OscillatorStrengthsBeyondTheTablesAgainstExactValues) {
+  // Exact non-relativistic hydrogen f-values, from Gordon's (1929) closed
+  // form of the radial integrals summed over l (the same form gives 0.4162
+  // for Lyman alpha and 0.6407 for H alpha, as tabulated by Wiese and Fuhr
+  // 2009).  Lower levels up to 9 scale the last tabulated value and stay
+  // within a few per cent; from level 10 the strengths are Kramers'
+  // semi-classical ones, without the bound-bound Gaunt factor, which lie
+  // above the exact values by up to 30 % for neighbouring levels and by a
+  // few per cent for distant ones.
+  struct Case {
+    int i, j;
+    double f, tol;
+  };
+  const Case cases[] = {{1, 12, 9.2144e-4, 0.01},  {2, 13, 1.6719e-3, 0.01}, {2, 40, 5.4052e-5, 0.01},
+                        {3, 14, 2.2236e-3, 0.01},  {4, 30, 2.8278e-4, 0.01}, {5, 12, 9.2087e-3, 0.04},
+                        {6, 17, 3.3245e-3, 0.04},  {9, 30, 8.2481e-4, 0.04}, {10, 20, 5.4681e-3, 0.07},
+                        {13, 40, 5.3501e-4, 0.07}, {10, 11, 2.1900, 0.3},    {13, 14, 2.7633, 0.3}};
+  for (const Case& c : cases) {
+    const Line l = line(c.i, c.j);
+    EXPECT_NEAR((l.fij + l.fij0) / c.f, 1.0, c.tol) << c.i << "-" << c.j;
+    EXPECT_EQ(l.fij0, 0.0) << c.i << "-" << c.j;
+  }
+}
+
+TEST_F(Stark, StarkConstantsBeyondTheTablesScaleAsTheSplitting) {
+  // The linear Stark splitting grows as lambda^2 (j^2 - i^2): beyond the
+  // tables K_ij keeps the ratio K / (lambda^2 (j^2 - i^2)) of the last
+  // tabulated line, up to high series members (where i^2 j^2 squared no
+  // longer fits a 32-bit integer).
+  const auto ratio = [](int i, int j) {
+    const Line l = line(i, j);
+    return l.xkij / (l.wl0 * l.wl0 * (double(j) * j - double(i) * i));
+  };
+  const double last = ratio(4, 9);
+  for (int i = 2; i <= 13; ++i) {
+    for (int j = i + 6; j <= 40; j += 3) EXPECT_NEAR(ratio(i, j) / last, 1.0, 0.05) << i << "-" << j;
+  }
+  EXPECT_NEAR(line(4, 9).xkij, 1.46, 0);
 }
 
 TEST_F(Stark, DivstrSolvesTheJunctionEquation) {
@@ -146,26 +171,30 @@ TEST_F(Stark, ProfilesAreNormalisedPerUnitBeta) {
   EXPECT_NEAR(both_wings(0.5, 0.0), 0.965, 2e-3);
 }
 
-TEST_F(Stark, StarkirQuasiStaticAndImpactParts) {
-  auxhyd.STBNU = 1e-9;  // beta per Hz
-  const double t = 8000, ane = 1e16;
-  const int ii = 64, jj = 81;
-  // Without the impact part (Y1 >= Y2) the profile is the quasi-static one.
-  const auto qstat = [&](double beta) {
-    const double y1 = 4.79928144e-11 / t * jj * beta / auxhyd.STBNU / 2.0;
-    return 1.5 + 0.5 * (y1 * y1 - 1.384) / (1.384 + y1 * y1);
-  };
-  for (double beta : {0.5, 5.0, 19.0}) {
-    const double y1 = 4.79928144e-11 / t * jj * (beta / 1e-9) / 2;
-    const double y2 = 6.196629578e-9 * (beta / 1e-9) * (beta / 1e-9) / ane;
-    ASSERT_GE(y1, y2) << beta;
-    EXPECT_NEAR(starkir(ii, jj, t, ane, beta), qstat(beta) * 8.0 / (beta * beta * beta + 80.0), 1e-15)
-        << beta;
+TEST_F(Stark, StarkirLimitsOfItsQuasiStaticPart) {
+  // STBNU (beta per Hz) small enough that the offsets are large against
+  // kT / h where the temperature is moderate.
+  auxhyd.STBNU = 1e-12;
+  const int ii = 64, jj = 400;
+  // Far wing at low density (no impact part, no ion-dynamics correction):
+  // the Holtsmark wing 3 beta^-5/2 of both wings, as starka gives it.
+  for (double beta : {30.0, 100.0, 1000.0}) {
+    EXPECT_NEAR(starkir(ii, jj, 8000, 1e8, beta) / starka(beta, 0.5, 0, 2.0), 1, 2e-3) << beta;
   }
+  // Inside beta = 20 the quasi-static factor rises from 1 where the offset
+  // is small against kT / h (and the density high, so there is no impact
+  // part) to 2 where it is large.
+  const double shape = 8.0 / (5.0 * 5.0 * 5.0 + 80.0);
+  EXPECT_NEAR(starkir(ii, jj, 1e9, 1e22, 5.0) / shape, 1, 1e-3);
+  EXPECT_NEAR(starkir(ii, jj, 100.0, 1e8, 5.0) / shape, 2, 1e-3);
   // At low density the impact part adds to it.
-  EXPECT_GT(starkir(ii, jj, t, 1e6, 5.0), qstat(5.0) * 8.0 / (125.0 + 80.0));
+  auxhyd.STBNU = 1e-9;
+  EXPECT_GT(starkir(64, 81, 8000, 1e6, 5.0), 1.001 * starkir(64, 81, 8000, 1e16, 5.0));
 }
 
+// The one test of starkir that restates its formula: it pins the choice made
+// for the correction's impact term, which nothing defines, and only the
+// formula can tell the two choices apart.
 TEST_F(Stark, StarkirIonDynamicsCorrectionWithoutItsUndefinedTerm) {
   // Beyond beta = 20 the correction is taken with QT = 0:
   // (1.3 sqrt(DD) QSTAT - 1.2823395559e16 HKT) DD 9.2991141375e-25 ne.

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "linelist/records.hpp"
 #include "optable/records.hpp"
 #include "profiles/records.hpp"
+#include "tests/common/fresh_process.hpp"
 
 namespace korvane {
 namespace {
@@ -71,18 +71,18 @@ TEST(Records, FourIndexTablesRunFirstIndexFastest) {
   hydprf.PRFTAB.fill(0.0);
 }
 
-// Hundreds of MB of static tables: none of it may be resident before it is used,
-// so a continuum run stays small.
+// Hundreds of MB of static tables: none of it may be resident before it is
+// used, so a continuum run stays small.  Measured in a process of its own,
+// since the other tests of this binary fill some of the tables.
 TEST(Records, StaticTablesAreNotResidentUntilUsed) {
-  std::ifstream status("/proc/self/status");
-  if (!status) GTEST_SKIP() << "no /proc/self/status on this system";
-  long rss_kb = -1;
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) rss_kb = std::stol(line.substr(6));
-  ASSERT_GT(rss_kb, 0);
-  EXPECT_LT(rss_kb, 64 * 1024);
-  EXPECT_EQ(fintab.FINTAB(MTEMP, MRHO, MFGRID), 0.0f);
-  EXPECT_EQ(initab.ABLTAB(MFACC), 0.0);
+  if (test::resident_kb() < 0) GTEST_SKIP() << "no /proc/self/status on this system";
+  test::expect_in_fresh_process([] {
+    const long kb = test::resident_kb();
+    std::string wrong;
+    if (kb >= 64 * 1024) wrong += "resident " + std::to_string(kb) + " kB, more than 64 MB; ";
+    if (fintab.FINTAB(MTEMP, MRHO, MFGRID) != 0.0f || initab.ABLTAB(MFACC) != 0.0) wrong += "tables not zero";
+    return wrong;
+  });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
 #include "synthesis/set_driver.hpp"
+#include "tests/common/fresh_process.hpp"
 #include "tests/common/io_test_util.hpp"
 
 namespace korvane {
@@ -56,12 +57,17 @@ class Resolv : public io::InTempDir {
   }
 };
 
-long resident_kb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
+// The sets of one pass, one after another as the main routine runs them;
+// the number of sets.
+int run_sets() {
+  int sets = 0;
+  lblank.ISETNO = 0;
+  do {
+    ++lblank.ISETNO;
+    resolv();
+    ++sets;
+  } while (lblank.ISETNO < lblank.ISETLM && sets < 100);
+  return sets;
 }
 
 TEST_F(Resolv, ContinuumRunWalksItsRangeWithTheOpacitiesOfEveryDepth) {
@@ -96,18 +102,27 @@ TEST_F(Resolv, ContinuumRunWalksItsRangeWithTheOpacitiesOfEveryDepth) {
   EXPECT_EQ(sets, 3);
   EXPECT_EQ(freqsy.FREQ(basnum.NFREQ), limpar.FRFIN);
   EXPECT_NEAR(nxtini.ALEND, 412.34, 1e-9);
+}
 
-  // Memory goes only to what is loaded: no molecular or per-line storage in a
-  // continuum run, and the large static tables stay untouched.
-  for (int l = 1; l <= MLIST; ++l) {
-    EXPECT_EQ(moltot.MLFRQ.size(l), 0);
-    EXPECT_EQ(moltot.MSETLN.size(l), 0);
-    EXPECT_EQ(linctr.IJCNTM.size(l), 0);
-  }
-  EXPECT_EQ(lintot.SETLIN.size(), 0);
-  const long kb = resident_kb();
-  if (kb < 0) GTEST_SKIP() << "no /proc/self/status on this system";
-  EXPECT_LT(kb, 100 * 1024);
+// Memory goes only to what is loaded: no molecular or per-line storage in a
+// continuum run, and the large static tables stay untouched.  Measured in a
+// process of its own, since other tests of this binary load lines.
+TEST_F(Resolv, ContinuumRunStaysSmall) {
+  if (test::resident_kb() < 0) GTEST_SKIP() << "no /proc/self/status on this system";
+  auxind.IATH = 1;
+  test::expect_in_fresh_process([] {
+    std::string wrong;
+    if (run_sets() != 3) wrong += "not three sets; ";
+    for (int l = 1; l <= MLIST; ++l) {
+      if (moltot.MLFRQ.size(l) + moltot.MSETLN.size(l) + linctr.IJCNTM.size(l) != 0) {
+        wrong += "molecular storage of list " + std::to_string(l) + "; ";
+      }
+    }
+    if (lintot.SETLIN.size() != 0) wrong += "per-line storage of the set; ";
+    const long kb = test::resident_kb();
+    if (kb >= 100 * 1024) wrong += "resident " + std::to_string(kb) + " kB, more than 100 MB";
+    return wrong;
+  });
 }
 
 TEST_F(Resolv, MolecularListsAreSampledAfterTheGrid) {
