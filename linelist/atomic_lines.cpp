@@ -75,7 +75,10 @@ int rejection_depths() {
 
 namespace atomic_list {
 
-// A table grows by doubling, so that a long portion costs few reallocations.
+namespace {
+
+// Makes line IL storable in every per-line table; a table grows by
+// doubling, so that a long portion costs few reallocations.
 void make_room(int il) {
   const auto grow = [il](auto& v) {
     if (il > v.size())
@@ -103,8 +106,6 @@ void make_room(int il) {
   }
 }
 
-namespace {
-
 // Damping constants larger than 10^38 do not fit the 32-bit per-line tables.
 constexpr double kMaxLogDamping = 38;
 
@@ -124,6 +125,50 @@ double xneff2_of(int IAT, int ION, double EXCU) {
 }
 
 }  // namespace
+
+void restart_cut_list() {
+  if (nxtini.NXTLIN != 1) return;
+  limpar.ALAM0 = nxtini.ALEND;
+  limpar.FRFIN = C_NM / nxtini.ALAST;
+  nxtini.NXTLIN = 0;
+  io::rewind(kList);
+}
+
+void take_reals(const LineRecord& rec, LineValues& v) {
+  v.ALAM = rec.R[0];
+  v.ANUM = rec.R[1];
+  v.GF = rec.R[2];
+  v.EXCL = rec.R[3];
+  v.QL = rec.R[4];
+  v.EXCU = rec.R[5];
+  v.QU = rec.R[6];
+  v.AGAM = rec.R[7];
+  v.GS = rec.R[8];
+  v.GW = rec.R[9];
+}
+
+bool count_line(int& IL, double& END, double CUTOFF, double ALAM, std::string_view format) {
+  ++IL;
+  if (IL <= mlin0_portion) return true;
+  io::write_fmt(6, format, ALAM);
+  IL = mlin0_portion;
+  END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
+  limpar.FRFIN = C_NM / END;
+  nxtini.NXTLIN = 1;
+  return false;
+}
+
+void store_line(int IL, double FR0, double EPP, double GFP, int IAT, int ION, const LineValues& v) {
+  make_room(IL);
+  lintot.LINFRQ(IL) = FR0;
+  lintot.LINELO(IL) = static_cast<float>(EPP);
+  lintot.LINEUP(IL) = static_cast<float>(double(1.4387887f) * v.EXCU);
+  lintot.LINGFL(IL) = static_cast<float>(GFP);
+  lintot.LINION(IL) = 100 * IAT + ION;
+  // A line of this portion keeps nothing of a line stored here before.
+  lintot.LINNLC(IL) = lintot.LINLLO(IL) = lintot.LINLUP(IL) = 0;
+  lintot.LINBNU(IL) = 0;
+}
 
 void store_damping(int IL, int IAT, int ION, double FR0, LineValues& v, bool& warned) {
   const auto damping = [&](double& value) {
@@ -265,13 +310,7 @@ void inilin() {
   const int step = rejection_depths();
   int IL = 0, INNLT0 = 0, IGRIE0 = 0;
 
-  // Restart of a cut list from the end of the last computed set.
-  if (nxtini.NXTLIN == 1) {
-    limpar.ALAM0 = nxtini.ALEND;
-    limpar.FRFIN = C_NM / nxtini.ALAST;
-    nxtini.NXTLIN = 0;
-    io::rewind(kList);
-  }
+  restart_cut_list();
 
   // Entry values.
   const double ALAM00 = limpar.ALAM0;
@@ -357,16 +396,7 @@ void inilin() {
         stop_run("binary line record shorter than 10 reals and " + std::to_string(rec.NPI) +
                  " integers on unit " + std::to_string(kList) + ", file \"" + io::file_name(kList) + "\"");
       }
-      v.ALAM = rec.R[0];
-      v.ANUM = rec.R[1];
-      v.GF = rec.R[2];
-      v.EXCL = rec.R[3];
-      v.QL = rec.R[4];
-      v.EXCU = rec.R[5];
-      v.QU = rec.R[6];
-      v.AGAM = rec.R[7];
-      v.GS = rec.R[8];
-      v.GW = rec.R[9];
+      take_reals(rec, v);
       if (quantum) {
         v.ISQL = rec.I[1];
         v.ILQL = rec.I[2];
@@ -444,27 +474,12 @@ void inilin() {
     if (!(AB0 >= 1)) continue;
 
     // Count; the line beyond the portion's limit is not stored.
-    ++IL;
-    if (IL > mlin0_portion) {
-      io::write_fmt(
-          6, "(' **** MORE LINES THAN MLIN0, LINE LIST TRUNCATED '/       '       AT LAMBDA',F15.4,'  NM'/)",
-          v.ALAM);
-      IL = mlin0_portion;
-      END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
-      limpar.FRFIN = C_NM / END;
-      nxtini.NXTLIN = 1;
+    if (!count_line(IL, END, CUTOFF, v.ALAM,
+                    "(' **** MORE LINES THAN MLIN0, LINE LIST TRUNCATED '/       '       AT LAMBDA',F15.4,'  "
+                    "NM'/)")) {
       break;
     }
-
-    make_room(IL);
-    lintot.LINFRQ(IL) = FR0;
-    lintot.LINELO(IL) = static_cast<float>(EPP);
-    lintot.LINEUP(IL) = static_cast<float>(double(1.4387887f) * v.EXCU);
-    lintot.LINGFL(IL) = static_cast<float>(GFP);
-    lintot.LINION(IL) = 100 * IAT + ION;
-    // A line of this portion keeps nothing of a line stored here before.
-    lintot.LINLLO(IL) = lintot.LINLUP(IL) = 0;
-    lintot.LINBNU(IL) = 0;
+    store_line(IL, FR0, EPP, GFP, IAT, ION, v);
     if (basicm.ISPHER > 0) {
       lintot.LINCON(IL) = IJC;
       ipotls.LINPOT(IL) = v.EXCL < 198310.765625 ? 1 : (v.EXCL < 438908.84375 ? 2 : 3);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/line_record.hpp"
+
 namespace korvane::atomic_list {
 
 constexpr int kList = 19;  // unit of the atomic list
@@ -21,8 +23,22 @@ struct LineValues {
   int ILWN = 0, IUN = 0, IPRF = 0;
 };
 
-// Makes line IL storable in every per-line table.
-void make_room(int il);
+// After a cut portion (NXTLIN = 1): the interval from the end of the last
+// computed set to the run's final wavelength, the list rewound.
+void restart_cut_list();
+
+// The ten reals ALAM .. GW of a binary line record.
+void take_reals(const LineRecord& rec, LineValues& v);
+
+// Counts a kept line in IL. Beyond the portion's MLIN0 lines it prints
+// FORMAT with ALAM (nm), cuts the portion CUTOFF before its last line (END,
+// nm, and FRFIN), asks for a further portion and returns false.
+bool count_line(int& il, double& end, double cutoff, double alam, std::string_view format);
+
+// Stores kept line IL at FR0 Hz with its lower-level energy EPP (K), log-gf
+// term GFP, element and stage, and the upper-level energy of V, as an LTE
+// line.
+void store_line(int il, double fr0, double epp, double gfp, int iat, int ion, const LineValues& v);
 
 // Damping constants of kept line IL of element IAT, stage ION at FR0 Hz from
 // AGAM, GS, GW and EXCU of V; a logarithm above 38 is logged once per

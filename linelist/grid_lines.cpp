@@ -51,12 +51,7 @@ void inilin_grid() {
   int IJCON = 2;
   int IL = 0;
   int IGRIE0 = 0;
-  if (nxtini.NXTLIN == 1) {
-    limpar.ALAM0 = nxtini.ALEND;
-    limpar.FRFIN = C_NM / nxtini.ALAST;
-    nxtini.NXTLIN = 0;
-    io::rewind(kList);
-  }
+  restart_cut_list();
 
   // Entry values.
   const double ALAM00 = limpar.ALAM0;
@@ -94,16 +89,7 @@ void inilin_grid() {
         stop_run("binary line record shorter than 10 reals on unit " + std::to_string(kList) + ", file \"" +
                  io::file_name(kList) + "\"");
       }
-      v.ALAM = rec.R[0];
-      v.ANUM = rec.R[1];
-      v.GF = rec.R[2];
-      v.EXCL = rec.R[3];
-      v.QL = rec.R[4];
-      v.EXCU = rec.R[5];
-      v.QU = rec.R[6];
-      v.AGAM = rec.R[7];
-      v.GS = rec.R[8];
-      v.GW = rec.R[9];
+      take_reals(rec, v);
     }
     if (inppar.AIRLIM > 2000 && v.ALAM > 200) v.ALAM = air_to_vacuum(v.ALAM);
     if (v.ALAM > END + CUTOFF) break;
@@ -154,29 +140,13 @@ void inilin_grid() {
     if (v.ANUM < double(1.9f) || v.ANUM > double(99.31f)) continue;
     if (he2par.IFHE2 > 0 && std::abs(v.ANUM - double(2.01f)) < 1e-4) continue;
 
-    ++IL;
-    if (IL > mlin0_portion) {
-      io::write_fmt(6,
+    if (!count_line(IL, END, CUTOFF, v.ALAM,
                     "('0 **** MORE LINES THAN MLIN0, LINE LIST TRUNCATED '/      '       AT LAMBDA',F15.4,'  "
-                    "NM'/)",
-                    v.ALAM);
-      IL = mlin0_portion;
-      END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
-      limpar.FRFIN = C_NM / END;
-      nxtini.NXTLIN = 1;
+                    "NM'/)")) {
       break;
     }
-
-    make_room(IL);
-    lintot.LINFRQ(IL) = FR0;
-    lintot.LINELO(IL) = static_cast<float>(EPP);
-    lintot.LINEUP(IL) = static_cast<float>(double(1.4387887f) * v.EXCU);
-    lintot.LINGFL(IL) = static_cast<float>(GFP);
+    store_line(IL, FR0, EPP, GFP, IAT, ION, v);
     lintot.LINEXT(IL) = static_cast<float>(EXT);
-    lintot.LINION(IL) = 100 * IAT + ION;
-    lintot.LINNLC(IL) = 0;
-    lintot.LINLLO(IL) = lintot.LINLUP(IL) = 0;
-    lintot.LINBNU(IL) = 0;
     store_damping(IL, IAT, ION, FR0, v, damping_warned);
     store_profiles(
         IL, IAT, ION, v, IGRIE0,

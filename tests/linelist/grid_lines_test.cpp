@@ -22,6 +22,7 @@
 #include "optable/records.hpp"
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
+#include "tests/linelist/list_setup.hpp"
 
 namespace korvane {
 namespace {
@@ -62,32 +63,17 @@ class GridLines : public io::InTempDir {
   void SetUp() override {
     InTempDir::SetUp();
     basicm = Basicm{};
-    basicm.MODRUN = -3;
-    basicm.IDSTD = 1;
     basnum = Basnum{};
-    basnum.ND = 1;
+    testing::one_depth_list();
+    basicm.MODRUN = -3;
     igrddd.IGRSET = 1;
-    blapar = Blapar{};
     blapar.OPRMIN = 1e-3;
     blapar.CUTOFF = 0.05;
     blapar.DOPSTD = std::sqrt(1.4e7 * T);
-    limpar = Limpar{};
-    limpar.ALAM0 = 400;
-    limpar.FRFIN = C_NM / 10000;
-    nxtini = Nxtini{};
     nxtini.ALAST = 10000;
-    lispar.LISTFN(0) = "list.txt";
-    lispar.IBIN(0) = 0;
-    inppar.AIRLIM = 2000;
-    he2par = He2par{};
-    hheprf = Hheprf{};
-    lintot.NLNTOT = 0;
-    mlin0_portion = MLIN0;
     modelp.TEMP(1) = T;
     modelp.ABSREF(1) = 0;
     for (int z = 1; z <= MELEM; ++z) {
-      atoini.NSTAGE(z) = 3;
-      for (int j = 1; j <= 8; ++j) atobln.ENEV(z, j) = 8.0 * j;
       for (int j = 1; j <= 3; ++j) modelp.POPNU(1, j, z) = 0;
     }
     // A continuum grid over the whole range, absorption only.

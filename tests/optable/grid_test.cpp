@@ -22,21 +22,14 @@
 #include "linelist/records.hpp"
 #include "optable/records.hpp"
 #include "tests/common/io_test_util.hpp"
+#include "tests/optable/optable_tests.hpp"
 
 namespace korvane {
 namespace {
 
-const std::string kOutput = "10 1 1000 10000\n'tab.txt' 0\n";  // records G4 and G5
+using optable_tests::stop_of;
 
-template <class F>
-std::string stop_of(F f) {
-  try {
-    f();
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
-}
+const std::string kOutput = "10 1 1000 10000\n'tab.txt' 0\n";  // records G4 and G5
 
 // Runs CHECK in a child process, which starts from the first call of abnchn
 // whatever the tests before did; CHECK returns what is wrong, empty when

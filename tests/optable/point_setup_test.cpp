@@ -15,21 +15,17 @@
 #include "optable/grid.hpp"
 #include "optable/records.hpp"
 #include "tests/continuum/continuum_fixture.hpp"
+#include "tests/optable/optable_tests.hpp"
 
 namespace korvane {
 namespace {
+
+using optable_tests::lines_of;
 
 using test::AtomBuilder;
 using test::hydrogenic;
 
 const double C_NM_F = double(2.997925e17f);
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
 
 class PointSetup : public test::InScratchDir {
  protected:

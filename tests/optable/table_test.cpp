@@ -21,28 +21,15 @@
 #include "optable/records.hpp"
 #include "synthesis/records.hpp"
 #include "tests/common/io_test_util.hpp"
+#include "tests/optable/optable_tests.hpp"
 
 namespace korvane {
 namespace {
 
+using optable_tests::lines_of;
+using optable_tests::stop_of;
+
 const double C_F = double(2.997925e18f);  // c in A/s as the table takes it
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
-
-template <class F>
-std::string stop_of(F f) {
-  try {
-    f();
-  } catch (const Stop& s) {
-    return s.message;
-  }
-  return "";
-}
 
 class Table : public io::InTempDir {
  protected:
