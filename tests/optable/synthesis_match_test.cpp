@@ -258,6 +258,15 @@ void SynthesisMatch::compare(bool he2) {
     EXPECT_NEAR(t.y / ne[id - 1], 1, 1e-15) << id;
   }
   EXPECT_EQ(seen, 5);
+
+  // The grid as printed: the model's densities themselves, not their logarithms.
+  std::ifstream in(dir_ / "report.txt");
+  std::stringstream report;
+  report << in.rdbuf();
+  EXPECT_NE(
+      report.str().find(" COMPUTING AN OPACITY TABLE WITH GRID PARAMETERS:\n ===== ntemp, ndens    5   1\n"
+                        "   22000.0    0.00\n   24000.0    0.00\n"),
+      std::string::npos);
 }
 
 TEST_F(SynthesisMatch, TheModelDepthGridGivesTheSynthesisOpacities) { compare(false); }
