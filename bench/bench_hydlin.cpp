@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "atmosphere/records.hpp"
+#include "bench/hydrogen_model.hpp"
 #include "common/records.hpp"
 #include "control/records.hpp"
 #include "profiles/hydrogen_lines.hpp"
@@ -19,28 +20,7 @@ constexpr int kDepths = 70;
 constexpr int kLevels = 16;
 
 void setup() {
-  auxind.IATH = 1;
-  auxind.N0H = 1;
-  auxind.N1H = kLevels + 1;
-  auxind.NKH = kLevels + 2;
-  modelp.POPNU(1, 1, 1) = 1.0;
-  inppar.AIRLIM = 2000;
-  inppar.LOGG = 4.0;
-  basnum.ND = kDepths;
-  for (int id = 1; id <= kDepths; ++id) {
-    const double x = (id - 1.0) / (kDepths - 1.0);
-    const double t = 5000.0 * std::pow(4.0, x);
-    const double ne = std::pow(10.0, 10.0 + 6.0 * x);
-    modelp.TEMP(id) = t;
-    modelp.ELEC(id) = ne;
-    modelp.VTURB2(id) = 4e10;
-    modelp.LEVPOP(auxind.NKH, id) = ne;
-    for (int n = 1; n <= MQNUM; ++n) modelp.OCCHYD(n, id) = 1.0 / (1.0 + std::pow(n / 25.0, 8));
-    const double saha = 4.1412e-16 * ne * ne / std::pow(t, 1.5);
-    for (int n = 1; n <= kLevels + 1; ++n) {
-      modelp.LEVPOP(n, id) = modelp.OCCHYD(n, id) * saha * n * n * std::exp(157803.0 / (n * n * t));
-    }
-  }
+  bench::hydrogen_model(kDepths, kLevels + 1);
   // Set edges, then 1998 grid points from blue to red.
   const double blue = 4300, red = 4400;
   freqsy.WLAM(1) = blue;

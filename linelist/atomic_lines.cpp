@@ -144,6 +144,11 @@ double air_to_vacuum(double alam) {
   return double(0.1f) * W;
 }
 
+void inilin_new_run() {
+  matcher_ready = false;
+  n_searched = n_unmatched = n_multiple = n_unique = 0;
+}
+
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;
   const std::string listfn(lispar.LISTFN(0).trimmed());
@@ -459,6 +464,8 @@ void inilin() {
       v.QU = std::abs(v.QU);
       v.QL = std::abs(v.QL);
     }
+    // The portion is full of tabulated non-LTE lines: it ends as a cut
+    // portion does, before the last line kept, and the next one goes on.
     const auto too_many_nlte = [&] {
       io::write_fmt(
           6,
@@ -466,8 +473,21 @@ void inilin() {
           "GREATER THAN',F15.4,'  NM'/)",
           v.ALAM);
       --IL;
+      nxtini.NXTLIN = 1;
+      if (IL >= 1) {
+        END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
+        limpar.FRFIN = C_NM / END;
+      }
     };
     if (v.ILWN != 0 && NLTOPT != 0) {
+      // Explicit levels of the list index the level tables.
+      for (const int lev : {v.ILWN, v.IUN}) {
+        if (lev > basnum.NLEVEL) {
+          stop_run(" inilin: the line at " + std::to_string(v.ALAM) + " nm names explicit level " +
+                   std::to_string(lev) + "; the model atoms have " + std::to_string(basnum.NLEVEL) +
+                   " levels");
+        }
+      }
       if (INNLT0 == MNLT) {
         too_many_nlte();
         break;
@@ -522,8 +542,9 @@ void inilin() {
     }
   }
   if (nxtini.NXTLIN == 1 && END <= limpar.ALAM0) {
-    stop_run(" inilin: the portion of MLIN0 = " + std::to_string(mlin0_portion) +
-             " lines ends, CUTOFF = " + std::to_string(CUTOFF) + " nm before its last line, at " +
+    stop_run(" inilin: the portion, cut at MLIN0 = " + std::to_string(mlin0_portion) +
+             " lines or MNLT = " + std::to_string(MNLT) +
+             " non-LTE lines, ends, CUTOFF = " + std::to_string(CUTOFF) + " nm before its last line, at " +
              std::to_string(END) + " nm, not beyond its start at " + std::to_string(limpar.ALAM0) +
              " nm: the next portion would start there again (raise OPRMIN or lower CUTOFF)");
   }

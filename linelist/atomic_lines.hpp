@@ -14,6 +14,11 @@ void inilin();
 // point's continuum, without non-LTE treatment.
 void inilin_grid();
 
+// Forgets what inilin keeps for the whole run (the level matcher's
+// initialisation and its counters), as at the start of a run: for tests,
+// which make several runs in one process.
+void inilin_new_run();
+
 // Wavelength (nm) in vacuum of the air wavelength ALAM (nm): Edlen's 1953
 // dispersion formula of standard air, as the list readers apply it.
 double air_to_vacuum(double alam);

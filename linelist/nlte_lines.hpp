@@ -21,4 +21,22 @@ void nltset(int IMODE, int IL, int IAT, int ION, double ALAM, double EXCL, doubl
 // two-level atom; GI, GJ are the statistical weights 2J + 1 of its levels.
 void nlte(int IL, int ILWN, int IUN, double GI, double GJ);
 
+// Ratio of collisional to total de-excitation of a line of ALAM Angstrom of
+// stage ION (1 = neutral) at temperature T and electron density ANE; IUN
+// (ions only) selects the collision constant: 0 for a line without an
+// explicit upper level.
+double eps(double T, double ANE, double ALAM, int ION, int IUN);
+
+// Second-order escape kernel K2 of a Doppler profile at line-centre optical
+// depth TAU: 1 at the surface, falling inwards.
+double xk2dop(double TAU);
+
+// Population per statistical weight (cm^-3) of a level of stage J of element
+// Z at depth ID that is not an explicit level, with energy over k ENERGY_K
+// (K): the Saha-Boltzmann value from the LTE reference NLTPOP of the stage,
+// or, where the model gave none (a Kurucz model, a stage that is not
+// explicit, a stage beyond the tabulated potentials), N/U of the stage from
+// the ionisation balance times the Boltzmann factor.
+double lte_level_population(int Z, int J, int ID, double ENERGY_K);
+
 }  // namespace korvane

@@ -3,16 +3,10 @@
 #include "common/stop.hpp"
 #include "linelist/atomic_lines.hpp"
 #include "linelist/molecular_lines.hpp"
-#include "linelist/nlte_lines.hpp"
 
 namespace korvane {
 
 void inilin_grid() { not_available("inilin_grid"); }
 void inmoli(int) { not_available("inmoli"); }
-void nltset(int, int, int, int, double, double, double, double, double, int, int, int, int, int, int, int&,
-            int&, int&) {
-  not_available("nltset");
-}
-void nlte(int, int, int, double, double) { not_available("nlte"); }
 
 }  // namespace korvane

@@ -1,12 +1,14 @@
 // Hydrogen lines summed over the series that reach the current set: populations,
 // upper-level ranges and profiles (tabulated, blue/red tabulated or approximate
-// Stark), plus satellites and the H-He Lyman-alpha profile on request.
+// Stark), plus satellites and the H-He Lyman-alpha profile on request; and the
+// wind-mode sum, which picks its series and lines point by point.
 #include "profiles/hydrogen_lines.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "atmosphere/records.hpp"
 #include "common/records.hpp"
@@ -115,10 +117,71 @@ int offset_interval(const Grid& grid, int nwl, double al) {
   return nwl - 1;
 }
 
+// Quantities of one depth shared by the hydrogen-line routines.
+struct HDepth {
+  double t, t1, ane, anp;
+  double pp;    // Saha factor of the LTE populations
+  double f00;   // normal field strength
+  double dop0;  // Doppler velocity, Angstrom/s
+};
+HDepth depth_quantities(int id) {
+  HDepth d;
+  d.t = modelp.TEMP(id);
+  d.t1 = 1.0 / d.t;
+  d.ane = modelp.ELEC(id);
+  const double anes = std::pow(d.ane, 1.0 / 6.0);
+  d.anp = modelp.LEVPOP(auxind.NKH, id);
+  d.pp = double(4.1412e-16f) * d.ane * d.anp / (d.t * std::sqrt(d.t));
+  d.f00 = double(1.25e-9f) * anes * anes * anes * anes;
+  d.dop0 = 1e8 * std::sqrt(modelp.VTURB2(id) + double(1.65e8f) * d.t);
+  return d;
+}
+
+// Populations PJ(1..NPOP): the explicit levels n <= NLH, then LTE with
+// occupation probabilities.
+void fill_populations(int id, int nlh, int npop, const HDepth& d) {
+  for (int n = 1; n <= npop; ++n) {
+    PJ(n) = n <= nlh ? modelp.LEVPOP(auxind.N0H + n - 1, id)
+                     : modelp.OCCHYD(n, id) * d.pp * n * n * std::exp(kIonK * d.t1 / (double(n) * n));
+  }
+}
+
+// Centre wavelengths of the tabulated lines and their total oscillator
+// strengths, filled on the first call of either hydrogen-line routine.
+void fill_line_constants() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (int i = 1; i <= MHYLOW; ++i) {
+    for (int j = i + 1; j <= MHYUPP; ++j) {
+      double xkij, wl0, fij, fij0;
+      stark0(i, j, 1, xkij, wl0, fij, fij0);
+      hydprf.WL0HYD(i, j) = wl0;
+      OSCH(i, j) = fij + fij0;
+    }
+  }
+}
+
+// Tabulated Stark profile (table line ILINE, centre WLC) at the wavelength
+// WLAM, per Hz, times FID: straight lines in the log offset between table
+// points, extrapolated beyond both ends.
+double stark_table(int iline, int id, double wlam, double wlc, double fid, double f00) {
+  const int nwl = hydprf.NWLHYD(iline);
+  const auto grid = [iline](int k) { return hydprf.WLHYD(iline, k); };
+  double al = std::max(std::fabs(wlam - wlc), double(1e-4f));
+  if (hydprf.IHYTAB == 1) al = al / f00;
+  al = std::log10(al);
+  const int iw0 = offset_interval(grid, nwl, al);
+  const double x0 = grid(iw0);
+  const double y0 = hydprf.PRFHYD(iline, id, iw0);
+  const double prff = y0 + (hydprf.PRFHYD(iline, id, iw0 + 1) - y0) / (grid(iw0 + 1) - x0) * (al - x0);
+  const double sg = std::pow(10.0, prff) * fid;
+  return hydprf.IHYTAB == 1 ? wlc * wlc * sg * kInvC / f00 : sg;  // per unit dlambda/F0 -> per Hz
+}
+
 }  // namespace
 
 void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double, MFRQ>& emlin) {
-  static bool first = true;
   static double div = 0.0;  // junction of the last line; divstr may keep it
 
   for (int ij = ij0; ij <= ij1; ++ij) {
@@ -126,18 +189,7 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
     emlin(ij) = 0.0;
   }
   if (auxind.IATH < 1 || modelp.POPNU(1, 1, 1) == 0.0) return;
-
-  if (first) {
-    first = false;
-    for (int i = 1; i <= MHYLOW; ++i) {
-      for (int j = i + 1; j <= MHYUPP; ++j) {
-        double xkij, wl0, fij, fij0;
-        stark0(i, j, 1, xkij, wl0, fij, fij0);
-        hydprf.WL0HYD(i, j) = wl0;
-        OSCH(i, j) = fij + fij0;
-      }
-    }
-  }
+  fill_line_constants();
 
   for (int ij = ij0; ij <= ij1; ++ij) {
     ABSO(ij) = 0.0;
@@ -149,24 +201,11 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
   // the populations.
   if (iserh > 7) stop_run(" hydlin: hydrogen series " + std::to_string(iserh) + " out of range");
 
-  // Depth quantities.
-  const double t = modelp.TEMP(id);
-  const double t1 = 1.0 / t;
-  const double ane = modelp.ELEC(id);
-  const double anes = std::pow(ane, 1.0 / 6.0);
+  const HDepth d = depth_quantities(id);
+  const double t = d.t, t1 = d.t1, ane = d.ane, anp = d.anp, f00 = d.f00, dop0 = d.dop0;
   const double anel = std::log10(ane);
-  const double anp = modelp.LEVPOP(auxind.NKH, id);
-  const double pp = double(4.1412e-16f) * ane * anp / (t * std::sqrt(t));
-
-  // Populations: explicit levels but the highest, then LTE with occupation probabilities.
-  const int nlh = auxind.N1H - auxind.N0H;
-  for (int n = 1; n <= kNPop; ++n) {
-    PJ(n) = n <= nlh ? modelp.LEVPOP(auxind.N0H + n - 1, id)
-                     : modelp.OCCHYD(n, id) * pp * n * n * std::exp(kIonK * t1 / (double(n) * n));
-  }
-
-  const double f00 = double(1.25e-9f) * anes * anes * anes * anes;  // normal field strength
-  const double dop0 = 1e8 * std::sqrt(modelp.VTURB2(id) + double(1.65e8f) * t);
+  // Populations: explicit levels but the highest.
+  fill_populations(id, auxind.N1H - auxind.N0H, kNPop, d);
 
   const double wlam0 = freqsy.WLAM(ij0);  // blue end
   const double wlam1 = freqsy.WLAM(ij1);  // red end
@@ -245,20 +284,8 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
         const double fid = kCid * OSCH(i, j);
         const double wlc = hydprf.WL0HYD(i, j);
         if (xenprf.ILXEN(i, j) == 0 || anel < xenprf.XNEMIN) {
-          const int nwl = hydprf.NWLHYD(iline);
-          const auto grid = [iline](int k) { return hydprf.WLHYD(iline, k); };
-          add_line(ij0, ij1, lp, [&](int ij) {
-            double al = std::max(std::fabs(freqsy.WLAM(ij) - wlc), double(1e-4f));
-            if (hydprf.IHYTAB == 1) al = al / f00;
-            al = std::log10(al);
-            const int iw0 = offset_interval(grid, nwl, al);
-            const double x0 = grid(iw0);
-            const double y0 = hydprf.PRFHYD(iline, id, iw0);
-            const double prff =
-                y0 + (hydprf.PRFHYD(iline, id, iw0 + 1) - y0) / (grid(iw0 + 1) - x0) * (al - x0);
-            const double sg = std::pow(10.0, prff) * fid;
-            return hydprf.IHYTAB == 1 ? wlc * wlc * sg * kInvC / f00 : sg;  // per unit dlambda/F0 -> per Hz
-          });
+          add_line(ij0, ij1, lp,
+                   [&](int ij) { return stark_table(iline, id, freqsy.WLAM(ij), wlc, fid, f00); });
         } else {
           const int l = xenprf.ILXEN(i, j);
           const int nwl = xenprf.NWLXEN(l);
@@ -338,6 +365,173 @@ void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double
     const double xkfb = double(0.014743f) * f15 * f15 * f15 * xkf;
     ablin(ij) = ablin(ij) + ABSO(ij) - xkf * EMIS(ij);
     emlin(ij) = emlin(ij) + xkfb * EMIS(ij);
+  }
+}
+
+namespace {
+
+constexpr int kWindPop = 40;  // hydrogen levels with populations in the wind mode
+constexpr int kWindLow = 9;   // highest lower level of the wind series
+
+// Series range of a wind point by its wavelength (Angstrom): the first row
+// with LO < W <= HI; other wavelengths keep the point's own series.
+struct SeriesRow {
+  double lo, hi;
+  int iserl, iseru;
+};
+constexpr SeriesRow kWindSeries[] = {
+    {17000, 21000, 3, 4}, {22700, 29000, 4, 5}, {32800, 37000, 5, 6},
+    {37000, 44600, 4, 6}, {44660, 58300, 5, 7}, {58300, 72000, 6, 8},
+    {72000, 73800, 5, 8}, {73800, 77000, 5, 9}, {77000, HUGE_VAL, 6, 9},
+};
+
+// What a wind line i -> j needs at every point, worked out once per call:
+// its populations and, for the approximate profile, its constants and the
+// work values of auxhyd that starka reads.
+struct WindLine {
+  long call = 0;  // call of hydliw that set the entry up
+  LinePops lp;
+  int iline;
+  bool lquasi;
+  bool approx;  // the approximate constants below are set
+  double wl0;
+  Approx ap;
+  double stkf0, stbnu, stdop;
+};
+WindLine wind_lines[kWindLow][kWindPop];
+
+// Upper levels M1..M2 of the lines of lower level I at a wind point with
+// lowest and highest upper levels MHLOW, MHUPP of series ISER.
+std::pair<int, int> wind_upper_range(int i, int iser, int mhlow, int mhupp) {
+  const double logg = inppar.LOGG;
+  int m1 = mhlow;
+  if (iser > i) m1 = iser - 1;
+  int m2 = m1 + 1;
+  if (i >= m1) m1 = i + 1;
+  // Low gravity keeps a narrow range for the lower series near their lines.
+  if (!(logg < 3 && i <= 7 && m1 <= 2 * i + 2)) {
+    m1 = m1 - 1;
+    m2 = mhupp + 3;
+    if (i >= m1) m1 = i + 1;
+  }
+  if (logg > 3) {
+    m2 = m2 + 5;
+    m1 = m1 - 3;
+    if (i + 6 < m1) m1 = m1 - 3;
+  }
+  if (logg > 6) {
+    m2 = m2 + 2;
+    m1 = m1 - 1;
+    if (i + 6 < m1) m1 = m1 - 1;
+  }
+  if (i >= m1) m1 = i + 1;
+  return {m1, std::min(m2, kMaxUpper)};
+}
+
+}  // namespace
+
+void hydliw(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
+  static long call = 0;
+  static double div = 0.0;  // junction of the last line; divstr may keep it
+
+  const int nfreq = basnum.NFREQ;
+  for (int ij = 1; ij <= nfreq; ++ij) {
+    ABLIN(ij) = 0.0;
+    EMLIN(ij) = 0.0;
+  }
+  if (auxind.IATH < 1) return;
+  fill_line_constants();
+  bool any = false;
+  for (int ij = 1; ij <= nfreq; ++ij) {
+    ABSO(ij) = 0.0;
+    EMIS(ij) = 0.0;
+    any = any || hylpaw.IHYLW(ij) > 0;
+  }
+  if (!any) return;
+  ++call;
+
+  const HDepth d = depth_quantities(ID);
+  // Populations: every explicit level, the highest one too unless it is merged.
+  int nlh = auxind.N1H - auxind.N0H + 1;
+  if (levpar.IFWOP(auxind.N1H) < 0) nlh = nlh - 1;
+  fill_populations(ID, nlh, kWindPop, d);
+
+  // The line i -> j of this call, set up at its first use.
+  const auto line = [&](int i, int j) -> WindLine& {
+    WindLine& w = wind_lines[i - 1][j - 1];
+    if (w.call == call) return w;
+    w.call = call;
+    w.lp = line_pops(i, j, ID, d.t1);
+    w.iline = (i <= MHYLOW && j <= MHYUPP) ? hydprf.ILHYD(i, j) : 0;
+    w.lquasi = (i == 1 && j == 2 && quasun.NUNALP > 0) || (i == 1 && j == 3 && quasun.NUNBET > 0) ||
+               (i == 1 && j == 4 && quasun.NUNGAM > 0) || (i == 2 && j == 3 && quasun.NUNBAL > 0);
+    w.approx = w.lquasi || w.iline < 1;
+    if (w.approx) {
+      double xkij, fij, fij0;
+      stark0(i, j, 1, xkij, w.wl0, fij, fij0);
+      w.ap = approx_setup(xkij, w.wl0, fij, d.f00, d.dop0, div);
+      div = w.ap.div;
+      w.stkf0 = auxhyd.STKF0;
+      w.stbnu = auxhyd.STBNU;
+      w.stdop = auxhyd.STDOP;
+    }
+    return w;
+  };
+
+  for (int ij = 1; ij <= nfreq; ++ij) {
+    if (hylpaw.IHYLW(ij) <= 0) continue;
+    const double wlam = freqsy.WLAM(ij);
+    const int iser = hylpaw.ISERHW(ij);
+    // The set builder gives series 1 to 7; others would index past the populations.
+    if (iser < 1 || iser > 7) stop_run(" hydliw: hydrogen series " + std::to_string(iser) + " out of range");
+    int iserl = iser;
+    int iseru = iser;
+    for (const SeriesRow& r : kWindSeries) {
+      if (wlam > r.lo && wlam <= r.hi) {
+        iserl = r.iserl;
+        iseru = r.iseru;
+        break;
+      }
+    }
+    if (iserl == 3 && iseru == 3 && quasun.NUNBAL > 0) iserl = 2;  // Balmer alpha satellites
+
+    double abso = 0.0, emis = 0.0;
+    for (int i = iserl; i <= iseru; ++i) {
+      const auto [m1, m2] = wind_upper_range(i, iser, hylpaw.MHLOWW(ij), hylpaw.MHUPPW(ij));
+      for (int j = m1; j <= m2; ++j) {
+        const WindLine& w = line(i, j);
+        double sg;
+        if (w.approx) {
+          auxhyd.STKF0 = w.stkf0;
+          auxhyd.STBNU = w.stbnu;
+          auxhyd.STDOP = w.stdop;
+          const double beta = std::fabs(wlam - w.wl0) * w.ap.fxk1;
+          if (w.lquasi) {
+            // Satellites plus the approximate profile with one Stark wing, also for tabulated lines.
+            allard(wlam, PJ(i), d.anp, sg, i, j);
+            sg = sg + w.ap.fid * starka(beta, w.ap.ad, w.ap.div, 1.0);
+          } else {
+            sg = w.ap.fid * starka(beta, w.ap.ad, w.ap.div, 2.0);
+          }
+        } else {
+          sg = stark_table(w.iline, ID, wlam, hydprf.WL0HYD(i, j), kCid * OSCH(i, j), d.f00);
+        }
+        abso += w.lp.abtra * sg;
+        emis += w.lp.emtra * sg;
+      }
+    }
+    ABSO(ij) = abso;
+    EMIS(ij) = emis;
+
+    const double fr = freqsy.FREQ(ij);
+    const double xkf = std::exp(-double(4.79928e-11f) * fr * d.t1);
+    const double f15 = 1e-15 * fr;
+    const double xkfb = double(0.014743f) * f15 * f15 * f15 * xkf;
+    // A point whose net absorption is not positive (an inversion) is dropped
+    // with its emission when lasers are off.
+    if (lasers.LASOFF && ABSO(ij) - xkf * EMIS(ij) <= 0.0) ABSO(ij) = EMIS(ij) = 0.0;
+    ABLIN(ij) = ABSO(ij) - xkf * EMIS(ij);
+    EMLIN(ij) = xkfb * EMIS(ij);
   }
 }
 

@@ -14,7 +14,8 @@ namespace korvane {
 void hydlin(int id, int ij0, int ij1, Array1<double, MFRQ>& ablin, Array1<double, MFRQ>& emlin);
 
 // Wind mode: the hydrogen lines at depth ID over every set point 1..NFREQ,
-// per point as the wind-mode hydrogen-line table of the set flags it.
+// per point as the wind-mode hydrogen-line table of the set flags it; points
+// not flagged, and every point when hydrogen is not explicit, get zeros.
 void hydliw(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN);
 
 }  // namespace korvane

@@ -12,7 +12,8 @@ namespace korvane {
 void linop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, double AVAB);
 
 // Wind mode: opacity ABLIN and emission EMLIN of the set's atomic lines at
-// depth ID over every set point 1..NFREQ.
+// depth ID over every set point 1..NFREQ. Depth 1 must come first in a set:
+// it finds each line's nearest grid point (FRCON, IJCNTR) for the others.
 void linopw(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN);
 
 }  // namespace korvane

@@ -29,19 +29,4 @@ void molop(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN, dou
   not_available("molop");
 }
 
-void linopw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (lintot.NLNSET == 0) return;
-  not_available("linopw");
-}
-
-// Zeros where no set point is flagged for hydrogen lines.
-void hydliw(int, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
-  clear(ABLIN, EMLIN, 1, basnum.NFREQ);
-  if (auxind.IATH <= 0) return;
-  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
-    if (hylpaw.IHYLW(ij) > 0) not_available("hydliw");
-  }
-}
-
 }  // namespace korvane

@@ -159,8 +159,9 @@ void hylsew(int ij) {
   }
   hylpaw.ISERHW(ij) = series;
   const double frl = FRH_WIND[series - 1];
-  // Just short of a series limit (e.g. 820 to 820.36 nm) no lowest level is set.
-  if (frl > nu) hylpaw.MHLOWW(ij) = upper_level(RYD_AIR, std::abs(frl - nu));
+  // Just short of a series limit (e.g. 820 to 820.36 nm) no line lies to
+  // the red: the lowest upper level is the highest one.
+  hylpaw.MHLOWW(ij) = frl > nu ? upper_level(RYD_AIR, std::abs(frl - nu)) : hylpaw.MHUPPW(ij);
 }
 
 void he2sew(int ij) {

@@ -22,25 +22,6 @@ constexpr double C_NM = 2.997925e17;  // speed of light, nm/s
 
 double lambda_of(double nu) { return C_NM / nu; }
 
-// Grid index nearest to a line centre from the mean point density: as a
-// double, so that a line far outside the set cannot overflow the integer.
-int centre_estimate(double freq1, double nu0, double frcon) {
-  const double x = 3.0 + (freq1 - nu0) * frcon;
-  return static_cast<int>(std::clamp(x, -1.0e9, 1.0e9));
-}
-
-// Moves IJ one grid point at a time towards NU0 while each move brings it
-// strictly closer, within IJLO..IJHI.
-int refine_centre(int ij, double nu0, int ijlo, int ijhi) {
-  const auto dist = [&](int j) { return std::abs(freqsy.FREQ(j) - nu0); };
-  if (freqsy.FREQ(ij) > nu0) {
-    while (ij < ijhi && dist(ij + 1) < dist(ij)) ++ij;
-  } else if (freqsy.FREQ(ij) < nu0) {
-    while (ij > ijlo && dist(ij - 1) < dist(ij)) --ij;
-  }
-  return ij;
-}
-
 // Result of laying the points of one section.
 enum class Section {
   Next,      // section done, or the grid filled while lines still come: scan the next line
@@ -50,6 +31,21 @@ enum class Section {
 };
 
 }  // namespace
+
+int centre_estimate(double freq1, double nu0, double frcon) {
+  const double x = 3.0 + (freq1 - nu0) * frcon;
+  return static_cast<int>(std::clamp(x, -1.0e9, 1.0e9));
+}
+
+int refine_centre(int ij, double nu0, int ijlo, int ijhi) {
+  const auto dist = [&](int j) { return std::abs(freqsy.FREQ(j) - nu0); };
+  if (freqsy.FREQ(ij) > nu0) {
+    while (ij < ijhi && dist(ij + 1) < dist(ij)) ++ij;
+  } else if (freqsy.FREQ(ij) < nu0) {
+    while (ij > ijlo && dist(ij - 1) < dist(ij)) --ij;
+  }
+  return ij;
+}
 
 void iniset() {
   // Kept between calls: reuse of the previous set's list, the last line of

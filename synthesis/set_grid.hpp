@@ -10,4 +10,13 @@ namespace korvane {
 // in IRELOD a molecular list whose loaded portion ends inside the set.
 void iniset();
 
+// Grid index nearest to a line centre NU0 from the mean point density FRCON
+// (points per Hz), counted so that FREQ1 is point 3; as a double first, so
+// that a line far outside the set cannot overflow the integer.
+int centre_estimate(double freq1, double nu0, double frcon);
+
+// Moves IJ one grid point at a time towards NU0 while each move brings it
+// strictly closer, within IJLO..IJHI.
+int refine_centre(int ij, double nu0, int ijlo, int ijhi);
+
 }  // namespace korvane

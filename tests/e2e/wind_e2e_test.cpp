@@ -5,15 +5,15 @@
 // the extended model with a constant mass flux, the radiation temperatures
 // and write "NFTOT=".  The continuum of the wind, written on the first set,
 // must lie within 5 % of the plane-parallel run of the same model, since the
-// wind is thin.  The sets then need the hydrogen lines of the wind mode:
-// until they are in this build the run stops there; once they are, the
-// spectrum must be positive.
+// wind is thin, and the spectrum of the sets, with the hydrogen lines of the
+// wind mode, must be positive.  With a list of three lines of
+// tests/fixtures/wind_lines the spectrum shows them and H alpha and H beta
+// at their wavelengths.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <numbers>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::e2e::slurp;
-using korvane::e2e::unbuilt_phase;
-
-// The routine of the wind run that a build may still lack: the hydrogen
-// lines of the wind mode.  A stop in any other routine, or for any other
-// reason, is a failure.
-constexpr const char* kWaitingFor = "hydliw";
 
 struct Point {
   double wlam, flux;
@@ -134,41 +128,76 @@ TEST_F(WindRun, ThinWindOverTheContinuum) {
   EXPECT_EQ(label, "NFTOT=");
   EXPECT_EQ(nftot, 8999);  // 2 i - 1 points on non-core ray i = 2..90, 90 on each of 10 core rays
 
-  // The continuum of the wind, written on the first set before its line
-  // opacities are needed, against the plane-parallel run of the same model.
-  const std::optional<std::string> phase = unbuilt_phase(out);
-  if (phase) {
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(*phase, kWaitingFor) << out;
-  } else {
-    ASSERT_EQ(r.status, 0) << out;
-  }
+  // The continuum of the wind, written on the first set, against the
+  // plane-parallel run of the same model.
+  ASSERT_EQ(r.status, 0) << out;
   const auto wind = read_points(read("fort.17"));
   std::vector<Point> spectrum = read_points(read("fort.7"));
-  if (!wind.empty()) {
-    EXPECT_EQ(wind.size(), 501u);  // 3500 to 5000 A in steps of about 3 A
-    copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star" / "fort.55", "fort.55");
-    std::istringstream in(read("fort.55"));
-    std::string control;
-    int n = 0;
-    for (std::string l; std::getline(in, l);)
-      control += (++n == 6 ? "3500. 5000. 10. 0. 1e-4 20." : l) + "\n";
-    write("fort.55", control);
-    for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
-    const auto pp_run = run();
-    ASSERT_EQ(pp_run.status, 0) << pp_run.out;
-    const auto pp = read_points(read("fort.17"));
-    ASSERT_GE(pp.size(), 2u);
-    for (const auto& p : pp) EXPECT_NEAR(at(wind, p.wlam) / p.flux, 1.0, 0.05) << p.wlam;
-  }
-  if (phase) GTEST_SKIP() << "the wind spectrum needs " << *phase << ", not in this build";
-  ASSERT_FALSE(wind.empty());
+  EXPECT_EQ(wind.size(), 501u);  // 3500 to 5000 A in steps of about 3 A
+  copy_in(fs::path(KORVANE_EXAMPLES) / "hot_star" / "fort.55", "fort.55");
+  std::istringstream in(read("fort.55"));
+  std::string control;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) control += (++n == 6 ? "3500. 5000. 10. 0. 1e-4 20." : l) + "\n";
+  write("fort.55", control);
+  for (const char* f : {"fort.7", "fort.17"}) fs::remove(dir() / f);
+  const auto pp_run = run();
+  ASSERT_EQ(pp_run.status, 0) << pp_run.out;
+  const auto pp = read_points(read("fort.17"));
+  ASSERT_GE(pp.size(), 2u);
+  for (const auto& p : pp) EXPECT_NEAR(at(wind, p.wlam) / p.flux, 1.0, 0.05) << p.wlam;
 
   // The spectrum: positive, above the floor of "fort.7".
   ASSERT_GT(spectrum.size(), 10u);
   for (const auto& p : spectrum) {
     EXPECT_GT(p.flux, 1e-30) << p.wlam;
     EXPECT_TRUE(std::isfinite(p.flux)) << p.wlam;
+  }
+}
+
+// Mg II 4481, Si II 6347 and C II 6578 (air wavelengths, approximate atomic
+// data) over 4400-6700 A in run mode 1, so that the sets run on from line to
+// line, with the hydrogen lines.  Every list line centre is a grid point and
+// the deepest point near it; H beta and H alpha have their deepest points
+// within a grid step of their centres, their wings spread over tens of A.
+TEST_F(WindRun, ThinWindWithHydrogenAndThreeListLines) {
+  for (const char* f : {"fort.55", "fort.3", "lines.txt"})
+    copy_in(fs::path(KORVANE_FIXTURES) / "wind_lines" / f, f);
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto spectrum = read_points(read("fort.7"));
+  ASSERT_GT(spectrum.size(), 500u);
+  EXPECT_NEAR(spectrum.front().wlam, 4400, 10);
+  EXPECT_NEAR(spectrum.back().wlam, 6700, 10);
+  for (std::size_t i = 0; i < spectrum.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(spectrum[i].flux) && spectrum[i].flux > 0) << spectrum[i].wlam;
+    if (i > 0) {
+      ASSERT_GE(spectrum[i].wlam, spectrum[i - 1].wlam);
+    }
+  }
+
+  struct Feature {
+    const char* name;
+    double centre;   // Angstrom, air
+    double search;   // half-width searched for the deepest point
+    double off;      // distance of the comparison points
+    double at_most;  // deepest point below the comparison points by this factor
+    double within;   // distance of the deepest point from the centre
+  };
+  const Feature features[] = {
+      {"Mg II", 4481.126, 5, 5, 0.9, 0.01},     {"H beta", 4861.33, 30, 40, 0.85, 2.5},
+      {"Si II", 6347.109, 5, 5, 0.9, 0.01},     {"H alpha", 6562.80, 12, 40, 0.92, 2.5},
+      {"C II", 6578.052, 2.2, 2.2, 0.95, 0.01},
+  };
+  for (const Feature& f : features) {
+    const Point* deepest = nullptr;
+    for (const Point& p : spectrum) {
+      if (std::abs(p.wlam - f.centre) <= f.search && (!deepest || p.flux < deepest->flux)) deepest = &p;
+    }
+    ASSERT_NE(deepest, nullptr) << f.name;
+    EXPECT_NEAR(deepest->wlam, f.centre, f.within) << f.name;
+    const double sides = 0.5 * (at(spectrum, f.centre - f.off) + at(spectrum, f.centre + f.off));
+    EXPECT_LT(deepest->flux, f.at_most * sides) << f.name;
   }
 }
 

@@ -2,10 +2,7 @@
 // of its own (the run fills the global records): a weak line's equivalent
 // width against the weak-line limit of the transfer equation, and a run cut
 // into three line-list portions against the same run in one portion.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,76 +24,26 @@
 #include "linelist/atomic_lines.hpp"
 #include "linelist/records.hpp"
 #include "synthesis/records.hpp"
+#include "tests/linelist/child_run.hpp"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::slurp;
 
 constexpr double C_ANG = 2.997925e18;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A run folder with the solar example, its control file's wavelength record
 // (line 6) and keywords replaced.
-class SolarRun : public ::testing::Test {
+class SolarRun : public testing::ChildRuns {
  protected:
-  fs::path dir_;
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("korvane_solar_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-
   fs::path folder(const std::string& name, const std::string& range, const std::string& keys) const {
-    const fs::path d = dir_ / name;
-    fs::create_directories(d);
-    for (const auto& f : fs::directory_iterator(fs::path(KORVANE_EXAMPLES) / "sun")) {
-      fs::copy_file(f.path(), d / f.path().filename());
-    }
-    std::istringstream in(slurp(d / "fort.55"));
-    std::string out;
-    int n = 0;
-    for (std::string line; std::getline(in, line);) out += (++n == 6 ? range : line) + "\n";
-    std::ofstream(d / "fort.55") << out;
+    const fs::path d = copy_of(fs::path(KORVANE_EXAMPLES) / "sun", name);
+    const std::string control = testing::replace_line(slurp(d / "fort.55"), 6, range);
+    std::ofstream(d / "fort.55") << control;
     std::ofstream(d / "keys", std::ios::app) << keys << "\n";
     return d;
-  }
-
-  // Runs korvane in folder d in a child process: before() ahead of the run,
-  // after() when it ended normally (writing what the parent is to see into
-  // a file). Returns the exit status.
-  static int run(const fs::path& d, const std::function<void()>& before, const std::function<void()>& after) {
-    io::flush_all();
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      fs::current_path(d);
-      const int in = ::open("input", O_RDONLY);
-      const int out = ::open("report.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0) ::_exit(90);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      before();
-      int status = run_program(korvane_run);
-      if (status == 0) {
-        after();
-        io::flush_all();
-      }
-      ::_exit(status);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 };
 

@@ -19,6 +19,7 @@
 #include "profiles/records.hpp"
 #include "profiles/stark.hpp"
 #include "synthesis/records.hpp"
+#include "tests/profiles/hydrogen_sums.hpp"
 #include "tests/profiles/line_grid.hpp"
 
 namespace korvane {
@@ -28,54 +29,24 @@ constexpr double kC = 2.997925e18;  // Angstrom / s
 constexpr int kNLevels = 20;        // explicit H I levels whose populations are used (level 21 is not)
 constexpr int kProton = 22;
 
-// Planck function with CODATA constants.
-double planck(double nu, double t) {
-  const double h = 6.62607015e-27, k = 1.380649e-16, c = 2.99792458e10;
-  return 2 * h * nu * nu * nu / (c * c) / std::expm1(h * nu / (k * t));
-}
-
-// Occupation probabilities that fall off towards high levels.
-double occupation(int n) { return 1.0 / (1.0 + std::pow(n / 25.0, 8)); }
-
 using Out = Array1<double, MFRQ>;
+using testing::abso;
+using testing::emis;
+using testing::occupation;
+using testing::planck;
+using Result = testing::HydrogenSums;
 
 class Hydlin : public ::testing::Test {
  protected:
   void SetUp() override {
-    auxind = Auxind{};
-    auxind.IATH = 1;
-    auxind.N0H = 1;
-    auxind.N1H = kNLevels + 1;
-    auxind.NKH = kProton;
-    modelp.POPNU(1, 1, 1) = 1.0;
-    inppar.AIRLIM = 2000;
-    inppar.LOGG = 4.0;
-    quasun = Quasun{};
-    hhebrd = Hhebrd{};
-    gompar = Gompar{};
-    gomopa.NGOM = 0;
-    hydprf.ILHYD.fill(0);
-    hydprf.IHYTAB = 0;
-    xenprf.ILXEN.fill(0);
-    xenprf.XNEMIN = 0;
+    testing::hydrogen_atom(kNLevels + 1, kProton);
     depth(1, 1e4, 1e14);
     depth(2, 6500, 3e12, 2e5);
   }
 
-  // A depth in LTE: explicit levels from the Saha-Boltzmann formula with the
-  // occupation probabilities, protons as many as electrons.
+  // A depth in LTE; level kNLevels + 1 too, whose population is not used.
   static void depth(int id, double t, double ne, double vturb = 0.0) {
-    modelp.TEMP(id) = t;
-    modelp.ELEC(id) = ne;
-    modelp.VTURB2(id) = vturb * vturb;
-    modelp.LEVPOP(kProton, id) = ne;
-    for (int n = 1; n <= MQNUM; ++n) modelp.OCCHYD(n, id) = occupation(n);
-    for (int n = 1; n <= kNLevels + 1; ++n) modelp.LEVPOP(n, id) = lte_population(n, id);
-  }
-  static double lte_population(int n, int id) {
-    const double t = modelp.TEMP(id);
-    const double saha = 4.1412e-16 * modelp.ELEC(id) * modelp.LEVPOP(kProton, id) / std::pow(t, 1.5);
-    return occupation(n) * saha * n * n * std::exp(157803.0 / (n * n * t));
+    testing::lte_hydrogen_depth(id, t, ne, vturb, kNLevels + 1, kProton);
   }
 
   // Set edges at points 1 (blue) and 2 (red), then np points from blue to red.
@@ -87,9 +58,6 @@ class Hydlin : public ::testing::Test {
     hylpar.MHUPP = mhupp;
   }
 
-  struct Result {
-    Out ab, em;
-  };
   static Result run(int id = 1, int ij0 = 3, int ij1 = -1) {
     if (ij1 < 0) ij1 = basnum.NFREQ;
     Result r;
@@ -98,38 +66,9 @@ class Hydlin : public ::testing::Test {
     hydlin(id, ij0, ij1, r.ab, r.em);
     return r;
   }
-  // The sums before stimulated emission, taken back from the results.
-  static double abso(const Result& r, int ij) {
-    const double f15 = 1e-15 * freqsy.FREQ(ij);
-    return r.ab(ij) + r.em(ij) / (double(0.014743f) * f15 * f15 * f15);
-  }
-  static double emis(const Result& r, int ij, int id = 1) {
-    const double fr = freqsy.FREQ(ij);
-    const double f15 = 1e-15 * fr;
-    return r.em(ij) /
-           (double(0.014743f) * f15 * f15 * f15 * std::exp(-double(4.79928e-11f) * fr / modelp.TEMP(id)));
-  }
-
-  // Levels n = 1..kNLevels whose population changes the absorbing (or, with
-  // emitting = true, the emitting) sums: the lower (upper) levels of the lines taken.
+  // The lower (or, with emitting = true, the upper) levels of the lines taken.
   static std::set<int> levels_in_use(bool emitting) {
-    const Result base = run();
-    std::set<int> used;
-    for (int n = 1; n <= kNLevels; ++n) {
-      const double keep = modelp.LEVPOP(n, 1);
-      modelp.LEVPOP(n, 1) = 2.0 * keep;
-      const Result r = run();
-      modelp.LEVPOP(n, 1) = keep;
-      double change = 0.0;
-      for (int ij = 3; ij <= basnum.NFREQ; ++ij) {
-        const double b = emitting ? emis(base, ij) : abso(base, ij);
-        const double p = emitting ? emis(r, ij) : abso(r, ij);
-        change = std::max(change, std::fabs(p - b) / b);
-      }
-      EXPECT_TRUE(change < 1e-12 || change > 1e-6) << "level " << n << " changes the sums by " << change;
-      if (change > 1e-6) used.insert(n);
-    }
-    return used;
+    return testing::levels_in_use([] { return run(); }, kNLevels, 3, emitting);
   }
 };
 

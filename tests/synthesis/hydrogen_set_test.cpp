@@ -111,7 +111,7 @@ TEST(HydrogenSet, WindPointsTakeTheirOwnSeries) {
       {300, 4.0, 0, KEEP, KEEP},    // inside 160 to 364.6 nm
       {300, 6.5, 1, 1, 1},          // high gravity: Lyman wings reach it
       {820.2, 6.5, 0, KEEP, KEEP},  // inside 720 to 820.3 nm
-      {820.35, 7.0, 1, 3, KEEP},    // just short of the Paschen limit: no lowest level
+      {820.35, 7.0, 1, 3, 40},      // just short of the Paschen limit: the highest level
       {1900, 4.0, 1, 4, 8},         // between Brackett 4-8 (1944.6 nm) and 4-9 (1817.9 nm)
       {5000, 4.0, 1, 7, 21},       {80, 4.0, 0, KEEP, KEEP},  // beyond the Lyman limit
   };
