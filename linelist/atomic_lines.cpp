@@ -80,15 +80,7 @@ double xneff2_of(int IAT, int ION, double EXCU) {
 // depth-by-depth test (0: the standard-depth test).
 int rejection_depths() {
   const int ND = basnum.ND;
-  int step = basnum.NDSTEP;
-  if (step < 0) {
-    // A negative step would examine no depth and drop every line.
-    io::write_list(kLog, "INILIN: NDSTEP =", step, "is negative; every depth is examined");
-    step = 1;
-  } else if (step == 0 && basicm.ISPHER > 0) {
-    io::write_list(kLog, "INILIN: wind mode with NDSTEP = 0; every depth is examined");
-    step = 1;
-  }
+  const int step = strength_test_step("INILIN");
   if (step > 0) {
     io::write_fmt(6, "(/' lines are rejected based on opacities at depths:'/)");
     for (int id = 1; id <= ND; id += step) {
@@ -142,6 +134,38 @@ double air_to_vacuum(double alam) {
   const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
   W = W * (1 + 1e-6 * N1);
   return double(0.1f) * W;
+}
+
+void skip_to_interval(int unit, bool binary, double from) {
+  LineRecord first;
+  first.NPR = 1;
+  first.NPI = 0;
+  double alam = 0;
+  do {
+    if (binary) {
+      read_line_record(unit, first);
+      alam = first.R[0];
+    } else {
+      io::read_fmt(unit, "(F10.4)", alam);
+    }
+  } while (!(alam >= from));
+  io::backspace(unit);
+}
+
+int strength_test_step(std::string_view reader, bool note) {
+  const int step = basnum.NDSTEP;
+  if (step == 0 && basicm.ISPHER <= 0) return 0;
+  if (step > 0) return step;
+  if (note) {
+    const std::string who(reader);
+    if (step < 0) {
+      // A negative step would examine no depth and drop every line.
+      io::write_list(kLog, who + ": NDSTEP =", step, "is negative; every depth is examined");
+    } else {
+      io::write_list(kLog, who + ": wind mode with NDSTEP = 0; every depth is examined");
+    }
+  }
+  return 1;
 }
 
 void inilin_new_run() {
@@ -236,23 +260,7 @@ void inilin() {
   rec.NPR = 10;
   rec.NPI = quantum ? 7 : 1;
 
-  // Skip to the interval by the wavelength field alone, then step back.
-  {
-    const double from = limpar.ALAM0 - CUTOFF;
-    LineRecord first;
-    first.NPR = 1;
-    first.NPI = 0;
-    double alam = 0;
-    do {
-      if (binary) {
-        read_line_record(kList, first);
-        alam = first.R[0];
-      } else {
-        io::read_fmt(kList, "(F10.4)", alam);
-      }
-    } while (!(alam >= from));
-    io::backspace(kList);
-  }
+  skip_to_interval(kList, binary, limpar.ALAM0 - CUTOFF);
 
   int unreadable = 0;
   bool damping_warned = false;

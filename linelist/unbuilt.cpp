@@ -2,11 +2,9 @@
 // stops the run with "<name>: not available in this build".
 #include "common/stop.hpp"
 #include "linelist/atomic_lines.hpp"
-#include "linelist/molecular_lines.hpp"
 
 namespace korvane {
 
 void inilin_grid() { not_available("inilin_grid"); }
-void inmoli(int) { not_available("inmoli"); }
 
 }  // namespace korvane
