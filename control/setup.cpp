@@ -17,6 +17,7 @@
 #include "continuum/opacity.hpp"
 #include "continuum/wind_opacity.hpp"
 #include "control/records.hpp"
+#include "linelist/records.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/hydrogen_tables.hpp"
 #include "profiles/voigt.hpp"
@@ -47,6 +48,10 @@ int standard_continuum_points(double cutofs) {
 
 void wind_geometry() {
   if (basicm.ISPHER > 0) {
+    // The wind driver builds no molecular line sample, so the lists of
+    // record B4 and "fort.3" add nothing to a wind spectrum: say so.
+    if (molflg.IFMOL > 0 && moltot.NMLIST > 0 && basicm.MODRUN != 2)
+      io::write_list(6, "INIBL0: molecular line lists are not used in the wind mode; their lines are left out");
     if (velaux.VELMAX >= 0) {
       velset();
       radtem();
