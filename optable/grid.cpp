@@ -34,16 +34,10 @@ constexpr int kList = 19;      // the atomic line list
 // Density meaning of the grid's values, KDENS modulo 10 with its sign.
 int IDENS0 = 0;
 
-std::string number(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", x);
-  return buf;
-}
-
 [[noreturn]] void reject(const std::string& what) { stop_run(" ingrid: \"fort.2\": " + what); }
 
 void need_positive(double x, const std::string& name) {
-  if (!(x > 0)) reject(name + " = " + number(x) + " must be positive (its logarithm is taken)");
+  if (!(x > 0)) reject(name + " = " + message_number(x) + " must be positive (its logarithm is taken)");
 }
 
 void need_density_count(int n, const std::string& where) {
@@ -155,8 +149,10 @@ void read_grid() {
       reject("NFGRID = " + std::to_string(NF) +
              " output wavelengths; the table holds 2 to MFGRID = " + std::to_string(MFGRID));
     }
-    if (!(w1 > 0)) reject("the first output wavelength WLAM1 = " + number(w1) + " A must be positive");
-    if (!(w2 > w1)) reject("the last output wavelength WLAM2 = " + number(w2) + " A must lie above WLAM1");
+    if (!(w1 > 0))
+      reject("the first output wavelength WLAM1 = " + message_number(w1) + " A must be positive");
+    if (!(w2 > w1))
+      reject("the last output wavelength WLAM2 = " + message_number(w2) + " A must lie above WLAM1");
     if (tabout.IBINGR == 0 && tabout.TABNAM.trimmed().empty()) {
       reject("no name of the text table in the record of NAME and IBINGR (IBINGR = 0 asks for it)");
     }
@@ -221,8 +217,8 @@ void read_grid() {
     const int n = NDENS;
     if (NTEMP > 1 && TEMP2 == gridp0.TEMP1) {
       reject("KDENS = " + std::to_string(KDENS) +
-             " interpolates the density range between TEMP1 and TEMP2, which are equal (" + number(TEMP2) +
-             " K)");
+             " interpolates the density range between TEMP1 and TEMP2, which are equal (" +
+             message_number(TEMP2) + " K)");
     }
     need_positive(DENSL1, "DENSL1");
     if (NTEMP > 1) need_positive(DENSU1, "DENSU1");
@@ -376,11 +372,18 @@ void point_range(double T, double& lam0, double& lam1) {
   if (alsave.SALAST == 0) lam1 = 20 * 5e7 / T;
 }
 
+std::string message_number(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", x);
+  return buf;
+}
+
 std::string point_label() {
   const int it = prfrgr.INDEXT;
   const int ir = prfrgr.INDEXN;
-  return "grid point " + std::to_string(it) + ", " + std::to_string(ir) + " (T = " + number(modelp.TEMP(1)) +
-         " K, density value " + number(gridp0.DENSG(it, ir)) + ")";
+  return "grid point " + std::to_string(it) + ", " + std::to_string(ir) +
+         " (T = " + message_number(modelp.TEMP(1)) + " K, density value " +
+         message_number(gridp0.DENSG(it, ir)) + ")";
 }
 
 }  // namespace korvane

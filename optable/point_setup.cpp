@@ -40,12 +40,6 @@ constexpr double C_NM_F = double(2.997925e17f);  // speed of light, nm/s, as a 4
 constinit CrossArray CROSS;
 constinit FreqArray ABSO, EMIS, SCAT;
 
-std::string number(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", x);
-  return buf;
-}
-
 }  // namespace
 
 void inibl1(int /*IGRD*/) {
@@ -117,8 +111,9 @@ void inibl1(int /*IGRD*/) {
     const double q = conabs.GABSC(i) / rho;
     if (!(q > 0 && q < HUGE_VAL)) {
       stop_run(" inibl1: at " + point_label() + " the continuum absorption at " +
-               number(10 * freqsy.WLAMC(i)) + " A is " + number(conabs.GABSC(i)) + " cm^-1 (density " +
-               number(rho) + " g cm^-3): the continuum table \"fort.26\" needs a positive, finite opacity");
+               message_number(10 * freqsy.WLAMC(i)) + " A is " + message_number(conabs.GABSC(i)) +
+               " cm^-1 (density " + message_number(rho) +
+               " g cm^-3): the continuum table \"fort.26\" needs a positive, finite opacity");
     }
     io::write_fmt(kContinuum, "(f11.3,1p5e13.5)", 10 * freqsy.WLAMC(i), std::log(q));
   }

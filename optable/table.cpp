@@ -31,12 +31,6 @@ constinit Array1<double, MFGRID> ABGRD;
 constinit Array1<int, MFGRID> JINTRP;
 constinit Array1<double, MFGRID> RINTRP;
 
-std::string number(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", x);
-  return buf;
-}
-
 // The value at X of the line through collected points n1 and n2.
 double line_at(int n1, int n2, double x) {
   const auto& W = initab.WLTAB;
@@ -238,8 +232,8 @@ void ougrid(const Array1<double, MFRQ>& ABSO) {
     const double q = ABSO(ij) / rho;
     // Its logarithm goes into the table: -inf or NaN would spoil it.
     if (!(q > 0 && q < HUGE_VAL)) {
-      stop_run(" ougrid: at " + point_label() + " the absorption at " + number(wl) + " A is " +
-               number(ABSO(ij)) + " cm^-1 (density " + number(rho) +
+      stop_run(" ougrid: at " + point_label() + " the absorption at " + message_number(wl) + " A is " +
+               message_number(ABSO(ij)) + " cm^-1 (density " + message_number(rho) +
                " g cm^-3): the table needs a positive, finite opacity");
     }
     ++NFCUM;
@@ -274,7 +268,7 @@ void reduce_point() {
   if (outside > 0) {
     io::write_list(6, "ingrid: warning: " + std::to_string(outside) + " of the " + std::to_string(NF) +
                           " output wavelengths lie outside the range of the points collected at " +
-                          point_label() + ", " + number(w1) + " to " + number(w2) + " A");
+                          point_label() + ", " + message_number(w1) + " to " + message_number(w2) + " A");
   }
 
   const int it = prfrgr.INDEXT;
