@@ -43,37 +43,22 @@ void solve(double (&A)[3][3], double (&S)[3], double (&P)[3], int N, int ID, dou
 }  // namespace
 
 void eldens(int ID, double T, double AN, double& ANE) {
-  // Powers of ten go through the 32-bit value of ln 10.
-  constexpr double LN10 = 2.3025851249694824;
-
   if (!(T > 0 && AN > 0 && std::isfinite(T) && std::isfinite(AN))) {
     eldens_failure("temperature and particle density must be positive", ID, T, AN);
   }
   if (molflg.IFMOL > 0 && T < molflg.TMOLIM) {
+    // Before any solution the equilibrium starts from the electron fraction
+    // that molini gives it: a zero electron pressure has no next iterate.
+    if (nerela.NERELA <= 0) nerela.NERELA = T < 4000 ? 0.009999999776482582 : 0.10000000149011612;
     moleq(ID, T, AN, nerela.NERELA * AN, ANE, 0);
     nerela.NERELA = ANE / AN;
     return;
   }
 
-  const double THET = 5040.4 / T;
-  const double TK = 1.38054e-16 * T;
   const bool HREF = intkey.IATREF == auxind.IATH;
-  double QM = 0, QP = 0, Q2 = 0, QH0 = 0;
-  if (HREF) {
-    QM = 1.0353e-16 / T / std::sqrt(T) * std::exp(8762.900390625 / T);
-    QH0 = std::exp((15.382869720458984 + 1.5 * std::log10(T) - 13.595000267028809 * THET) * LN10);
-    if (T <= 16000) {
-      QP = TK *
-           std::exp((THET * (2.794276714324951 + (0.07919680327177048 - 0.024790743365883827 * THET) * THET) -
-                     11.206997871398926) *
-                    LN10);
-      Q2 =
-          TK *
-          std::exp((THET * (4.925164222717285 + (0.0032687659841030836 * THET - 0.05619127303361893) * THET) -
-                    12.5335054397583) *
-                   LN10);
-    }
-  }
+  HydrogenCoefficients H{};
+  if (HREF) H = hydrogen_coefficients(T);
+  const double QM = H.QM, QP = H.QP, Q2 = H.Q2, QH0 = H.QH0;
 
   if (nerela.NERELA <= 0) {
     if (T > 10000) {
@@ -108,20 +93,8 @@ void eldens(int ID, double T, double AN, double& ANE) {
       if (IT == 1) {
         // Closed-form start at the fixed starting electron density.
         double F1 = 0, FE = 0;
-        if (T > 16000) {
-          F1 = 1 / AA;
-          FE = Q + D / AA;
-        } else {
-          const double E = QP * G2 / Q2;
-          const double B = 2 * (1 + E);
-          const double GG = Q2 * ANE;
-          const double C1 = B * (GG * B + D * AA) - E * AA * AA;
-          const double C2 = AA * (2 * E + B * Q) - D * B;
-          const double C3 = -E - B * Q;
-          const double DISC = C2 * C2 - 4 * C1 * C3;
-          if (DISC < 0) eldens_failure("negative discriminant of the closed-form start", ID, T, AN);
-          F1 = 0.5 * (std::sqrt(DISC) - C2) / C1;
-          FE = Q + F1 * D + E * (1 - AA * F1) / B;
+        if (!closed_form_start(H, T, Q, ANE, G2, AA, D, F1, FE)) {
+          eldens_failure("negative discriminant of the closed-form start", ID, T, AN);
         }
         hydato.ANHTOT = ANE / FE;
         hydato.ANHNEU = F1 * hydato.ANHTOT;

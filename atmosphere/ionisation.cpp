@@ -143,7 +143,8 @@ void inimod() {
         io::write_fmt(6, "(1H ,A4,(1P8E9.2))", atobln.TYPAT(Z), std::span<double>(P));
       }
     }
-    for (int Z = 1; Z <= MELEM; ++Z) atoini.NSTAGE(Z) = Z + 1;
+    // All stages up to the bare nucleus, as far as the per-stage arrays reach.
+    for (int Z = 1; Z <= MELEM; ++Z) atoini.NSTAGE(Z) = std::min(Z + 1, MSTAGE);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "profiles/line_opacity.hpp"
 #include "profiles/voigt.hpp"
 #include "synthesis/records.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -144,24 +145,8 @@ void values(int k, double* r) {
   for (int i = 0; i < 10; ++i) r[i] = v[i];
 }
 
-class ListFolder {
- public:
-  ListFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "bench_lines_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) dir_ = tmpl;
-  }
-  ~ListFolder() {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  bool ok() const { return !dir_.empty(); }
-  std::string file(const std::string& n) const { return (dir_ / n).string(); }
-
- private:
-  fs::path dir_;
-};
-
 void BM_InilinBinaryList(benchmark::State& state) {
-  ListFolder folder;
+  bench::TempFolder folder("bench_lines");
   if (!folder.ok()) {
     state.SkipWithError("no temporary folder");
     return;
@@ -188,7 +173,7 @@ void BM_InilinBinaryList(benchmark::State& state) {
 BENCHMARK(BM_InilinBinaryList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_InilinTextList(benchmark::State& state) {
-  ListFolder folder;
+  bench::TempFolder folder("bench_lines");
   if (!folder.ok()) {
     state.SkipWithError("no temporary folder");
     return;

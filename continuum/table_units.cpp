@@ -55,10 +55,12 @@ const char* unit_in_use(int U) {
     case 97:
       return "a diagnostics file";
     case 26:
+    case 126:
       return "the continuum table \"fort.26\"";
     case 29:
       return "the progress log \"fort.29\"";
     case 63:
+    case 153:
       return "the opacity table";
     default:
       return nullptr;

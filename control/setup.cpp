@@ -17,6 +17,7 @@
 #include "continuum/opacity.hpp"
 #include "continuum/wind_opacity.hpp"
 #include "control/records.hpp"
+#include "linelist/records.hpp"
 #include "profiles/helium_tables.hpp"
 #include "profiles/hydrogen_tables.hpp"
 #include "profiles/voigt.hpp"
@@ -34,9 +35,10 @@ CrossArray CROSS;
 Array1<double, MFRQ> ABSO, EMIS, SCAT;
 Array1<double, MFRQ> ABSOC, EMISC, SCATC;
 
-// Number of continuum points of the standard mode with NDSTEP not 0: CUTOFS
-// in single precision, truncated, 0 meaning 2000; kept within 2..MFRQ, as
-// the wind-mode grid is, so that the log step is defined and the grid fits.
+}  // namespace
+
+namespace setup {
+
 int standard_continuum_points(double cutofs) {
   const double bounded = std::clamp(cutofs, -1e9, 1e9);  // within the range of a float
   const double n = std::trunc(static_cast<double>(static_cast<float>(bounded)));
@@ -44,12 +46,12 @@ int standard_continuum_points(double cutofs) {
   return static_cast<int>(std::clamp(n, 2.0, static_cast<double>(MFRQ)));
 }
 
-}  // namespace
-
-namespace setup {
-
 void wind_geometry() {
   if (basicm.ISPHER > 0) {
+    // The wind driver builds no molecular line sample, so the lists of
+    // record B4 and "fort.3" add nothing to a wind spectrum: say so.
+    if (molflg.IFMOL > 0 && moltot.NMLIST > 0 && basicm.MODRUN != 2)
+      io::write_list(6, "INIBL0: molecular line lists are not used in the wind mode; their lines are left out");
     if (velaux.VELMAX >= 0) {
       velset();
       radtem();

@@ -20,6 +20,7 @@
 #include "common/stop.hpp"
 #include "common/utilities.hpp"
 #include "control/records.hpp"
+#include "linelist/atomic_list.hpp"
 #include "linelist/nlte_lines.hpp"
 #include "linelist/records.hpp"
 #include "linelist/special_lines.hpp"
@@ -27,19 +28,10 @@
 
 namespace korvane {
 
+using namespace atomic_list;
+
 namespace {
 
-constexpr int kList = 19;  // unit of the atomic list
-constexpr int kLog = 11;   // line-selection log
-constexpr double C_NM = 2.997925e17;
-
-// Values of a line record and of its second record, kept between records and calls.
-struct LineValues {
-  double ALAM = 0, ANUM = 0, GF = 0, EXCL = 0, QL = 0, EXCU = 0, QU = 0, AGAM = 0, GS = 0, GW = 0;
-  int INEXT = 0, ISQL = 0, ILQL = 0, IPQL = 0, ISQU = 0, ILQU = 0, IPQU = 0;
-  double WGR1 = 0, WGR2 = 0, WGR3 = 0, WGR4 = 0;
-  int ILWN = 0, IUN = 0, IPRF = 0;
-};
 LineValues v;
 
 // Run totals of the level matcher.
@@ -58,37 +50,11 @@ void refuse_identification_file(const std::string& name) {
            "tabrook's \"fort.12\") and give the new name in \"fort.3\"");
 }
 
-// Damping constants larger than 10^38 do not fit the 32-bit per-line tables.
-constexpr double kMaxLogDamping = 38;
-
-// A power of ten as the tables form it.
-double pow10(double x) { return std::exp(double(2.3025851f) * x); }
-
-// Squared effective quantum number of the upper level of a line of element
-// IAT, stage ION with upper-level energy EXCU (cm^-1), from the stage's
-// ionisation potential; 25 where it is not known or not positive.
-double xneff2_of(int IAT, int ION, double EXCU) {
-  if (ION > atobln.ENEV.size2()) return 25;  // stages beyond the table of potentials
-  const double den = atobln.ENEV(IAT, ION) - EXCU / double(8067.6f);
-  if (!(den > 0)) return 25;
-  const double Z = ION;
-  const double x = Z * Z * double(13.595f) / den;
-  return x > 25 ? 25 : x;
-}
-
 // The record of the rejection depths on unit 6, and the depth step of the
 // depth-by-depth test (0: the standard-depth test).
 int rejection_depths() {
   const int ND = basnum.ND;
-  int step = basnum.NDSTEP;
-  if (step < 0) {
-    // A negative step would examine no depth and drop every line.
-    io::write_list(kLog, "INILIN: NDSTEP =", step, "is negative; every depth is examined");
-    step = 1;
-  } else if (step == 0 && basicm.ISPHER > 0) {
-    io::write_list(kLog, "INILIN: wind mode with NDSTEP = 0; every depth is examined");
-    step = 1;
-  }
+  const int step = strength_test_step("INILIN");
   if (step > 0) {
     io::write_fmt(6, "(/' lines are rejected based on opacities at depths:'/)");
     for (int id = 1; id <= ND; id += step) {
@@ -104,6 +70,12 @@ int rejection_depths() {
   }
   return step;
 }
+
+}  // namespace
+
+namespace atomic_list {
+
+namespace {
 
 // Makes line IL storable in every per-line table; a table grows by
 // doubling, so that a long portion costs few reallocations.
@@ -134,7 +106,139 @@ void make_room(int il) {
   }
 }
 
+// Damping constants larger than 10^38 do not fit the 32-bit per-line tables.
+constexpr double kMaxLogDamping = 38;
+
+// A power of ten as the tables form it.
+double pow10(double x) { return std::exp(double(2.3025851f) * x); }
+
+// Squared effective quantum number of the upper level of a line of element
+// IAT, stage ION with upper-level energy EXCU (cm^-1), from the stage's
+// ionisation potential; 25 where it is not known or not positive.
+double xneff2_of(int IAT, int ION, double EXCU) {
+  if (ION > atobln.ENEV.size2()) return 25;  // stages beyond the table of potentials
+  const double den = atobln.ENEV(IAT, ION) - EXCU / double(8067.6f);
+  if (!(den > 0)) return 25;
+  const double Z = ION;
+  const double x = Z * Z * double(13.595f) / den;
+  return x > 25 ? 25 : x;
+}
+
 }  // namespace
+
+void restart_cut_list() {
+  if (nxtini.NXTLIN != 1) return;
+  limpar.ALAM0 = nxtini.ALEND;
+  limpar.FRFIN = C_NM / nxtini.ALAST;
+  nxtini.NXTLIN = 0;
+  io::rewind(kList);
+}
+
+void take_reals(const LineRecord& rec, LineValues& v) {
+  v.ALAM = rec.R[0];
+  v.ANUM = rec.R[1];
+  v.GF = rec.R[2];
+  v.EXCL = rec.R[3];
+  v.QL = rec.R[4];
+  v.EXCU = rec.R[5];
+  v.QU = rec.R[6];
+  v.AGAM = rec.R[7];
+  v.GS = rec.R[8];
+  v.GW = rec.R[9];
+}
+
+bool count_line(int& IL, double& END, double CUTOFF, double ALAM, std::string_view format) {
+  ++IL;
+  if (IL <= mlin0_portion) return true;
+  io::write_fmt(6, format, ALAM);
+  IL = mlin0_portion;
+  END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
+  limpar.FRFIN = C_NM / END;
+  nxtini.NXTLIN = 1;
+  return false;
+}
+
+void store_line(int IL, double FR0, double EPP, double GFP, int IAT, int ION, const LineValues& v) {
+  make_room(IL);
+  lintot.LINFRQ(IL) = FR0;
+  lintot.LINELO(IL) = static_cast<float>(EPP);
+  lintot.LINEUP(IL) = static_cast<float>(double(1.4387887f) * v.EXCU);
+  lintot.LINGFL(IL) = static_cast<float>(GFP);
+  lintot.LINION(IL) = 100 * IAT + ION;
+  // A line of this portion keeps nothing of a line stored here before.
+  lintot.LINNLC(IL) = lintot.LINLLO(IL) = lintot.LINLUP(IL) = 0;
+  lintot.LINBNU(IL) = 0;
+}
+
+void store_damping(int IL, int IAT, int ION, double FR0, LineValues& v, bool& warned) {
+  const auto damping = [&](double& value) {
+    if (value <= kMaxLogDamping) return;
+    if (!warned) {
+      io::write_list(kLog, "INILIN: damping constant 10**", value, "above 10**38 at", v.ALAM,
+                     "nm replaced by its estimate (further ones in this portion too)");
+      warned = true;
+    }
+    value = 0;
+  };
+  damping(v.AGAM);
+  damping(v.GS);
+  damping(v.GW);
+  linprf.LINGRD(IL) = static_cast<float>(v.AGAM > 0 ? pow10(v.AGAM) : double(2.4734e-22f) * FR0 * FR0);
+  double XNEFF2 = 25;
+  const double Z = ION;
+  if (v.GS == 0 || v.GW == 0) XNEFF2 = xneff2_of(IAT, ION, v.EXCU);
+  linprf.LINGST(IL) =
+      static_cast<float>(v.GS != 0 ? pow10(v.GS) : 1e-8 * XNEFF2 * XNEFF2 * std::sqrt(XNEFF2));
+  if (v.GW != 0) {
+    linprf.LINGVW(IL) = static_cast<float>(pow10(v.GW));
+  } else {
+    const double R2 = IAT <= 20 ? 2.5 * (XNEFF2 / Z) * (XNEFF2 / Z) : (IAT <= 44 ? (45 - IAT) / Z : 0.5);
+    linprf.LINGVW(IL) = static_cast<float>(double(4.5e-9f) * std::pow(R2, double(0.4f)));
+  }
+}
+
+void store_profiles(int IL, int IAT, int ION, LineValues& v, int& IGRIE0, std::string_view griem_format) {
+  linprf.LINSPC(IL) = IAT <= 2 ? ispec(IAT, ION, v.ALAM) : 0;
+  if (IAT == 2) heset(IL, v.ALAM, v.EXCL, v.EXCU, ION, v.IPRF, v.ILWN, v.IUN);
+  linprf.LINPRC(IL) = v.IPRF;
+  linprf.LINGRI(IL) = 0;
+  if (v.IPRF < 0) {
+    ++IGRIE0;
+    linprf.LINGRI(IL) = IGRIE0;
+    if (IGRIE0 <= MGRIEM) {
+      linprf.GRIWID(1, IGRIE0) = static_cast<float>(v.WGR1);
+      linprf.GRIWID(2, IGRIE0) = static_cast<float>(v.WGR2);
+      linprf.GRIWID(3, IGRIE0) = static_cast<float>(v.WGR3);
+      linprf.GRIWID(4, IGRIE0) = static_cast<float>(v.WGR4);
+    } else {
+      // Kept with the standard damping: the widths table is full.
+      io::write_fmt(6, griem_format, v.ALAM);
+    }
+  }
+}
+
+void adjust_interval(int IL, double ALAM00, double& END, double DOPLAM, double CUTOFF,
+                     const std::string& cut) {
+  // The set loop must reach the interval end, so it lies before the last lines.
+  if (IL >= 1 && basicm.MODRUN != 1) {
+    const double ALM1 = C_NM / lintot.LINFRQ(1);
+    if (ALM1 > limpar.ALAM0) limpar.ALAM0 = std::max(ALM1 - 4 * DOPLAM, ALAM00);
+    const double ALM2 = C_NM / lintot.LINFRQ(IL >= 2 ? IL - 1 : 1);
+    if (END > ALM2) {
+      END = ALM2 - 4 * DOPLAM;
+      limpar.FRFIN = C_NM / END;
+    }
+  }
+  if (nxtini.NXTLIN == 1 && END <= limpar.ALAM0) {
+    stop_run(" inilin: the portion, cut at " + cut + ", ends, CUTOFF = " + std::to_string(CUTOFF) +
+             " nm before its last line, at " + std::to_string(END) + " nm, not beyond its start at " +
+             std::to_string(limpar.ALAM0) +
+             " nm: the next portion would start there again (raise OPRMIN or "
+             "lower CUTOFF)");
+  }
+}
+
+}  // namespace atomic_list
 
 double air_to_vacuum(double alam) {
   double W = 10 * alam;
@@ -142,6 +246,38 @@ double air_to_vacuum(double alam) {
   const double N1 = double(64.328f) + double(29498.1f) / (146 - S) + double(255.4f) / (41 - S);
   W = W * (1 + 1e-6 * N1);
   return double(0.1f) * W;
+}
+
+void skip_to_interval(int unit, bool binary, double from) {
+  LineRecord first;
+  first.NPR = 1;
+  first.NPI = 0;
+  double alam = 0;
+  do {
+    if (binary) {
+      read_line_record(unit, first);
+      alam = first.R[0];
+    } else {
+      io::read_fmt(unit, "(F10.4)", alam);
+    }
+  } while (!(alam >= from));
+  io::backspace(unit);
+}
+
+int strength_test_step(std::string_view reader, bool note) {
+  const int step = basnum.NDSTEP;
+  if (step == 0 && basicm.ISPHER <= 0) return 0;
+  if (step > 0) return step;
+  if (note) {
+    const std::string who(reader);
+    if (step < 0) {
+      // A negative step would examine no depth and drop every line.
+      io::write_list(kLog, who + ": NDSTEP =", step, "is negative; every depth is examined");
+    } else {
+      io::write_list(kLog, who + ": wind mode with NDSTEP = 0; every depth is examined");
+    }
+  }
+  return 1;
 }
 
 void inilin_new_run() {
@@ -159,7 +295,6 @@ void inilin() {
     return;
   }
 
-  const int MODRUN = basicm.MODRUN;
   const int NLTOPT = basicm.NLTOPT;
   const int IDSTD = basicm.IDSTD;
   const int ND = basnum.ND;
@@ -175,13 +310,7 @@ void inilin() {
   const int step = rejection_depths();
   int IL = 0, INNLT0 = 0, IGRIE0 = 0;
 
-  // Restart of a cut list from the end of the last computed set.
-  if (nxtini.NXTLIN == 1) {
-    limpar.ALAM0 = nxtini.ALEND;
-    limpar.FRFIN = C_NM / nxtini.ALAST;
-    nxtini.NXTLIN = 0;
-    io::rewind(kList);
-  }
+  restart_cut_list();
 
   // Entry values.
   const double ALAM00 = limpar.ALAM0;
@@ -236,35 +365,10 @@ void inilin() {
   rec.NPR = 10;
   rec.NPI = quantum ? 7 : 1;
 
-  // Skip to the interval by the wavelength field alone, then step back.
-  {
-    const double from = limpar.ALAM0 - CUTOFF;
-    LineRecord first;
-    first.NPR = 1;
-    first.NPI = 0;
-    double alam = 0;
-    do {
-      if (binary) {
-        read_line_record(kList, first);
-        alam = first.R[0];
-      } else {
-        io::read_fmt(kList, "(F10.4)", alam);
-      }
-    } while (!(alam >= from));
-    io::backspace(kList);
-  }
+  skip_to_interval(kList, binary, limpar.ALAM0 - CUTOFF);
 
   int unreadable = 0;
   bool damping_warned = false;
-  const auto damping = [&](double& value) {
-    if (value <= kMaxLogDamping) return;
-    if (!damping_warned) {
-      io::write_list(kLog, "INILIN: damping constant 10**", value, "above 10**38 at", v.ALAM,
-                     "nm replaced by its estimate (further ones in this portion too)");
-      damping_warned = true;
-    }
-    value = 0;
-  };
 
   // Record loop.
   for (;;) {
@@ -292,16 +396,7 @@ void inilin() {
         stop_run("binary line record shorter than 10 reals and " + std::to_string(rec.NPI) +
                  " integers on unit " + std::to_string(kList) + ", file \"" + io::file_name(kList) + "\"");
       }
-      v.ALAM = rec.R[0];
-      v.ANUM = rec.R[1];
-      v.GF = rec.R[2];
-      v.EXCL = rec.R[3];
-      v.QL = rec.R[4];
-      v.EXCU = rec.R[5];
-      v.QU = rec.R[6];
-      v.AGAM = rec.R[7];
-      v.GS = rec.R[8];
-      v.GW = rec.R[9];
+      take_reals(rec, v);
       if (quantum) {
         v.ISQL = rec.I[1];
         v.ILQL = rec.I[2];
@@ -379,48 +474,18 @@ void inilin() {
     if (!(AB0 >= 1)) continue;
 
     // Count; the line beyond the portion's limit is not stored.
-    ++IL;
-    if (IL > mlin0_portion) {
-      io::write_fmt(
-          6, "(' **** MORE LINES THAN MLIN0, LINE LIST TRUNCATED '/       '       AT LAMBDA',F15.4,'  NM'/)",
-          v.ALAM);
-      IL = mlin0_portion;
-      END = C_NM / lintot.LINFRQ(IL) - CUTOFF;
-      limpar.FRFIN = C_NM / END;
-      nxtini.NXTLIN = 1;
+    if (!count_line(IL, END, CUTOFF, v.ALAM,
+                    "(' **** MORE LINES THAN MLIN0, LINE LIST TRUNCATED '/       '       AT LAMBDA',F15.4,'  "
+                    "NM'/)")) {
       break;
     }
-
-    make_room(IL);
-    lintot.LINFRQ(IL) = FR0;
-    lintot.LINELO(IL) = static_cast<float>(EPP);
-    lintot.LINEUP(IL) = static_cast<float>(double(1.4387887f) * v.EXCU);
-    lintot.LINGFL(IL) = static_cast<float>(GFP);
-    lintot.LINION(IL) = 100 * IAT + ION;
-    // A line of this portion keeps nothing of a line stored here before.
-    lintot.LINLLO(IL) = lintot.LINLUP(IL) = 0;
-    lintot.LINBNU(IL) = 0;
+    store_line(IL, FR0, EPP, GFP, IAT, ION, v);
     if (basicm.ISPHER > 0) {
       lintot.LINCON(IL) = IJC;
       ipotls.LINPOT(IL) = v.EXCL < 198310.765625 ? 1 : (v.EXCL < 438908.84375 ? 2 : 3);
     }
 
-    // Damping constants.
-    damping(v.AGAM);
-    damping(v.GS);
-    damping(v.GW);
-    linprf.LINGRD(IL) = static_cast<float>(v.AGAM > 0 ? pow10(v.AGAM) : double(2.4734e-22f) * FR0 * FR0);
-    double XNEFF2 = 25;
-    const double Z = ION;
-    if (v.GS == 0 || v.GW == 0) XNEFF2 = xneff2_of(IAT, ION, v.EXCU);
-    linprf.LINGST(IL) =
-        static_cast<float>(v.GS != 0 ? pow10(v.GS) : 1e-8 * XNEFF2 * XNEFF2 * std::sqrt(XNEFF2));
-    if (v.GW != 0) {
-      linprf.LINGVW(IL) = static_cast<float>(pow10(v.GW));
-    } else {
-      const double R2 = IAT <= 20 ? 2.5 * (XNEFF2 / Z) * (XNEFF2 / Z) : (IAT <= 44 ? (45 - IAT) / Z : 0.5);
-      linprf.LINGVW(IL) = static_cast<float>(double(4.5e-9f) * std::pow(R2, double(0.4f)));
-    }
+    store_damping(IL, IAT, ION, FR0, v, damping_warned);
 
     // Extent of the wings.
     double EXT;
@@ -432,27 +497,9 @@ void inilin() {
     }
     lintot.LINEXT(IL) = static_cast<float>(DW * EXT);
 
-    // Special profiles.
-    linprf.LINSPC(IL) = IAT <= 2 ? ispec(IAT, ION, v.ALAM) : 0;
-    if (IAT == 2) heset(IL, v.ALAM, v.EXCL, v.EXCU, ION, v.IPRF, v.ILWN, v.IUN);
-    linprf.LINPRC(IL) = v.IPRF;
-    linprf.LINGRI(IL) = 0;
-    if (v.IPRF < 0) {
-      ++IGRIE0;
-      linprf.LINGRI(IL) = IGRIE0;
-      if (IGRIE0 <= MGRIEM) {
-        linprf.GRIWID(1, IGRIE0) = static_cast<float>(v.WGR1);
-        linprf.GRIWID(2, IGRIE0) = static_cast<float>(v.WGR2);
-        linprf.GRIWID(3, IGRIE0) = static_cast<float>(v.WGR3);
-        linprf.GRIWID(4, IGRIE0) = static_cast<float>(v.WGR4);
-      } else {
-        // Kept with the standard damping: the widths table is full.
-        io::write_fmt(6,
-                      "(' **** MORE LINES WITH GRIEM PROFILES THAN MGRIEM'/        '       FOR LINES WITH "
-                      "LAMBDA GREATER THAN',F15.4,'  NM'/)",
-                      v.ALAM);
-      }
-    }
+    store_profiles(IL, IAT, ION, v, IGRIE0,
+                   "(' **** MORE LINES WITH GRIEM PROFILES THAN MGRIEM'/        '       FOR LINES WITH "
+                   "LAMBDA GREATER THAN',F15.4,'  NM'/)");
 
     // Non-LTE: approximate subsets, lines with explicit levels, matching.
     if ((NLTOPT == -2 && IAT <= 20 && v.EXCL <= 1000) || (NLTOPT == -3 && v.EXCL <= 1000) || NLTOPT == -4) {
@@ -530,24 +577,9 @@ void inilin() {
   lintot.NLNTOT = IL;
   lintot.NLNNLT = INNLT0;
 
-  // The interval follows the lines kept: it starts 4 Doppler widths before
-  // the first and ends 4 before the second-to-last, which the set loop must reach.
-  if (IL >= 1 && MODRUN != 1) {
-    const double ALM1 = C_NM / lintot.LINFRQ(1);
-    if (ALM1 > limpar.ALAM0) limpar.ALAM0 = std::max(ALM1 - 4 * DOPLAM, ALAM00);
-    const double ALM2 = C_NM / lintot.LINFRQ(IL >= 2 ? IL - 1 : 1);
-    if (END > ALM2) {
-      END = ALM2 - 4 * DOPLAM;
-      limpar.FRFIN = C_NM / END;
-    }
-  }
-  if (nxtini.NXTLIN == 1 && END <= limpar.ALAM0) {
-    stop_run(" inilin: the portion, cut at MLIN0 = " + std::to_string(mlin0_portion) +
-             " lines or MNLT = " + std::to_string(MNLT) +
-             " non-LTE lines, ends, CUTOFF = " + std::to_string(CUTOFF) + " nm before its last line, at " +
-             std::to_string(END) + " nm, not beyond its start at " + std::to_string(limpar.ALAM0) +
-             " nm: the next portion would start there again (raise OPRMIN or lower CUTOFF)");
-  }
+  adjust_interval(IL, ALAM00, END, DOPLAM, CUTOFF,
+                  "MLIN0 = " + std::to_string(mlin0_portion) + " lines or MNLT = " + std::to_string(MNLT) +
+                      " non-LTE lines");
   lblank.ISETNO = 0;
 
   // Log and report.

@@ -1,6 +1,8 @@
 // Atomic line list: reading and selecting one portion.
 #pragma once
 
+#include <string_view>
+
 #include "common/limits.hpp"
 
 namespace korvane {
@@ -22,6 +24,19 @@ void inilin_new_run();
 // Wavelength (nm) in vacuum of the air wavelength ALAM (nm): Edlen's 1953
 // dispersion formula of standard air, as the list readers apply it.
 double air_to_vacuum(double alam);
+
+// Positions a line list on UNIT (BINARY: its first real; text: columns 1-10
+// read with "(F10.4)") at the first record whose wavelength is at least
+// FROM nm. The reading has no end-of-file branch: a list wholly below FROM
+// stops the run with the I/O layer's message.
+void skip_to_interval(int unit, bool binary, double from);
+
+// Depth step of the strength test of the line-list readers: 0 for the test at
+// the standard depth alone (NDSTEP 0 outside wind mode), else every step-th
+// depth from 1. Where NDSTEP would examine no depth (negative) or never
+// advance (0 in wind mode) every depth is examined, and when NOTE is set the
+// line-selection log (unit 11) says so, naming READER.
+int strength_test_step(std::string_view reader, bool note = true);
 
 // Lines per loaded portion: MLIN0; tests lower it to make portions small.
 inline int mlin0_portion = MLIN0;

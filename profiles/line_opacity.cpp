@@ -63,9 +63,7 @@ void nonlte_centre(int IL, int INNLT, int Z, int ION, int ID, double TEM1, doubl
 // without a reference opacity, so that the line covers the whole set.
 double window_points(double AGAM, double AB0, double AVAB, double DOP1, double FRCON) {
   if (!(AVAB > 0)) return HUGE_VAL;
-  const double EX0 = AGAM * AB0 / AVAB;
-  const double EXT = (EX0 > 10 ? std::sqrt(EX0) : double(3.17f)) / DOP1;
-  return 1.5 + FRCON * EXT;
+  return window_half_width(AGAM, AB0, AVAB, DOP1, FRCON);
 }
 
 // Adds a line of centre opacity AB0 with the profile PRF(ij) at IJ1..IJ2:

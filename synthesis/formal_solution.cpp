@@ -19,22 +19,31 @@ void rtedfe() {
   check_transfer_input("rtedfe", 1, nfreq, velpar.ISPINT > 0);
 
   // Angle set of the flux integral: the output angles when intensities are
-  // requested, else the built-in three.
-  int nang;
-  double amu[MMU];
-  double wmu[MMU];
+  // requested, else the built-in three. Output angles that carry no flux
+  // weight at all (a single angle has weight 0) would give a flux of 0 at
+  // every point: the built-in angles are then swept too and give the flux,
+  // and the output angles only their intensities.
+  int nang = 0;
+  int nout = 0;  // the first nout angles are the output angles
+  double amu[MMU + NANGQ];
+  double wmu[MMU + NANGQ];
+  auto add_builtin = [&] {
+    for (int k = 0; k < NANGQ; ++k, ++nang) {
+      amu[nang] = ANGQ[k];
+      wmu[nang] = WANGQ[k] * ANGQ[k];
+    }
+  };
   if (velpar.ISPINT > 0) {
-    nang = velpar.NMU;
-    for (int k = 0; k < nang; ++k) {
-      amu[k] = velpar.ANGMU(k + 1);
-      wmu[k] = velpar.ANGWT(k + 1) * amu[k];
+    nout = velpar.NMU;
+    double weight = 0;
+    for (; nang < nout; ++nang) {
+      amu[nang] = velpar.ANGMU(nang + 1);
+      wmu[nang] = velpar.ANGWT(nang + 1) * amu[nang];
+      weight += wmu[nang];
     }
+    if (weight == 0) add_builtin();
   } else {
-    nang = NANGQ;
-    for (int k = 0; k < nang; ++k) {
-      amu[k] = ANGQ[k];
-      wmu[k] = WANGQ[k] * amu[k];
-    }
+    add_builtin();
   }
 
   static Array1<double, MDEP> hcm;   // half column-mass steps
@@ -46,7 +55,7 @@ void rtedfe() {
   for (int d = 1; d < nd; ++d) hcm(d) = 0.5 * (modelp.CMASS(d + 1) - modelp.CMASS(d));
   for (int d = 1; d <= nd; ++d) rrho(d) = 1.0 / modelp.DENS(d);
 
-  double inten[MMU];
+  double inten[MMU + NANGQ];
   for (int ij = 1; ij <= nfreq; ++ij) {
     const double w1 = freqsy.CIW2(ij);
     const double w2 = freqsy.CIW1(ij);
@@ -94,9 +103,9 @@ void rtedfe() {
 
     if (velpar.ISPINT > 0) {
       constexpr double FLOOR = double(1e-40f);
-      for (int k = 0; k < nang; ++k) inten[k] = std::max(inten[k], FLOOR);
+      for (int k = 0; k < nout; ++k) inten[k] = std::max(inten[k], FLOOR);
       io::write_fmt(ij <= 2 ? 18 : 10, "(1H ,F15.5,1PE15.5/(1P5E15.5))", freqsy.WLAM(ij), flux,
-                    std::span<const double>(inten, static_cast<std::size_t>(nang)));
+                    std::span<const double>(inten, static_cast<std::size_t>(nout)));
     }
 
     if (iprntr.IPRNTR > 2) {

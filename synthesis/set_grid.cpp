@@ -32,6 +32,12 @@ enum class Section {
 
 }  // namespace
 
+double grid_step(double lam) {
+  const double SB = blapar.SPACE;
+  if (SB < 0) return -SB;
+  return blapar.ALAMR > 0 ? SB * lam / blapar.ALAMR : SB;
+}
+
 int centre_estimate(double freq1, double nu0, double frcon) {
   const double x = 3.0 + (freq1 - nu0) * frcon;
   return static_cast<int>(std::clamp(x, -1.0e9, 1.0e9));
@@ -89,11 +95,7 @@ void iniset() {
   double FRM = limpar.FRBEG;
   int IJ = J0;
   FREQ(J0) = limpar.FRBEG;
-  const auto step_at = [&](double lam) {
-    if (SB < 0) return -SB;
-    return ALAMR > 0 ? SB * lam / ALAMR : SB;
-  };
-  double SPACE = step_at(limpar.ALAM0);
+  double SPACE = grid_step(limpar.ALAM0);
   if (!(SPACE > 0)) stop_run(" iniset: the grid step SPACE must be positive, not " + std::to_string(SB));
   double SPAC = 0, CUTOFF = 0, DISTAN = 0, DISTA0 = 0, ALAMCU = 0;
   int ISTR = 0;
@@ -161,20 +163,8 @@ void iniset() {
 
     // 2. Line scan.
     for (;;) {
-      if (IREADP == 1) {
-        ++IPRSET;
-        if (IPRSET > NLNPRV || lintot.LINFRQ(lintot.SETLIP(IPRSET)) < limpar.FRBEG) {
-          // Go on in sequence after the previous entry (from line 1 when there is none).
-          IREADP = 0;
-          const int prev = std::min(IPRSET - 1, NLNPRV);
-          il = prev > 0 ? lintot.SETLIP(prev) : 0;
-          IL0 = ++il;
-        } else {
-          IL0 = lintot.SETLIP(IPRSET);
-        }
-      } else {
-        IL0 = ++il;
-      }
+      IL0 = next_candidate(IREADP, IPRSET, il, lintot.SETLIP, NLNPRV, limpar.FRBEG,
+                           [](int l) { return lintot.LINFRQ(l); });
       if (IL0 > lintot.NLNTOT) break;
       limpar.FRWPRV = limpar.FRWING;
       const double nu0 = lintot.LINFRQ(IL0);
@@ -182,7 +172,7 @@ void iniset() {
       const double E = lintot.LINEXT(IL0);
 
       if (wind) {
-        SPACE = step_at(lam0);
+        SPACE = grid_step(lam0);
         CUTOFF = ALAMR > 0 ? lam0 * CB / ALAMR : CB;
         DISTAN = double(0.15f) * blapar.DOPSTD * 1e7 / lam0;
         SPAC = basicm.IRTOPT % 10 > 0 ? SPACE * double(3e16f) / (lam0 * lam0) : SPACE;

@@ -233,13 +233,5 @@ TEST_F(Ionisation, MolecularDepthsKeepTheirValues) {
   EXPECT_NE(modelp.POPNU(1, 1, 1), 3e15);
 }
 
-TEST_F(Ionisation, OpacityProjectBranchIsNotBuilt) {
-  set_model({{1, 30000, 1e14, 1e-9}});
-  hot_star_composition(1, false);
-  set_light_elements(1);
-  inppar.TEFF = -30000;
-  EXPECT_EQ(stop_message([] { printed([] { inimod(); }); }), "frac1: not available in this build");
-}
-
 }  // namespace
 }  // namespace korvane

@@ -68,18 +68,23 @@ class ModelRun : public PopulationTest {
     ::dup2(saved, 0);
     ::close(saved);
   }
+  // The main input of the hot star with its three model atoms, for the
+  // ostrel model (INMOD 1) and the standard depth 3.
+  void read_hot_star_input() {
+    basicm.MODRUN = 1;
+    basicm.IDSTD = 3;
+    intkey.INMOD = 1;
+    put_file("h1.dat", hydrogenic_atom("H 1", 4));
+    put_file("he1.dat", "He I\n24.58 1. 1 'He1 1s2' 0\n*\n0 0 0 0 0 0 0 0. 0.\n");
+    put_file("he2.dat", hydrogenic_atom("He2", 3));
+    read_main_input(kMainInput);
+    ASSERT_EQ(basnum.NLEVEL, 10);
+  }
   std::string report_;
 };
 
 TEST_F(ModelRun, HotStarThroughModelInput) {
-  basicm.MODRUN = 1;
-  basicm.IDSTD = 3;
-  intkey.INMOD = 1;
-  put_file("h1.dat", hydrogenic_atom("H 1", 4));
-  put_file("he1.dat", "He I\n24.58 1. 1 'He1 1s2' 0\n*\n0 0 0 0 0 0 0 0. 0.\n");
-  put_file("he2.dat", hydrogenic_atom("He2", 3));
-  read_main_input(kMainInput);
-  ASSERT_EQ(basnum.NLEVEL, 10);
+  ASSERT_NO_FATAL_FAILURE(read_hot_star_input());
   ASSERT_EQ(basnum.NATOM, 2);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(quasex.MODLEV(k), k);
 
@@ -130,6 +135,70 @@ TEST_F(ModelRun, HotStarThroughModelInput) {
   EXPECT_EQ(lines[45].substr(0, 5), "  Zn ");
   EXPECT_EQ(lines.size(), 46u);
   EXPECT_EQ(blapar.TEMSTD, 27000.0);
+}
+
+// The model stage with a level-change file and "bfactors": the model file
+// carries populations of all ten levels, the level-change file rebuilds
+// them from copies and scaled copies, and the departure coefficients (one
+// per level, the same at every file depth) multiply the result.
+TEST_F(ModelRun, LevelChangesAndDepartureCoefficients) {
+  put_file("fort.4", "ICHANG=40 IBFAC=2\n");
+  ASSERT_NO_FATAL_FAILURE(read_hot_star_input());
+  ASSERT_EQ(intkey.ICHANG, 40);
+  ASSERT_EQ(basicm.IBFAC, 2);
+
+  // Model population of level k at depth id.
+  const auto pop = [](int k, int id) { return 1e6 * k + 10.0 * id; };
+  std::string model = "5 13\n 1e-4 1e-3 1e-2 1e-1 1\n";
+  for (int id = 1; id <= 5; ++id) {
+    const auto& d = hot_star_depths()[id - 1];
+    char line[100];
+    std::snprintf(line, sizeof line, "%.1f %.6e %.6e\n", d.T, d.ne, d.rho);
+    model += line;
+    for (int k = 1; k <= 10; ++k) model += " " + std::to_string(pop(k, id));
+    model += "\n";
+  }
+  put_file("fort.8", model);
+  // Level 1 takes level 2's population, level 2 level 1's; level 4 is twice
+  // level 3; level 6 keeps its own (MODE 0, REL 0); the rest are copies of themselves.
+  std::string change_file;
+  for (int k = 1; k <= 10; ++k) {
+    if (k == 1)
+      change_file += "2 0 0 0 0 0 0.\n";
+    else if (k == 2)
+      change_file += "1 0 0 0 0 0 0.\n";
+    else if (k == 4)
+      change_file += "0 0 0 0 3 0 2.\n";
+    else if (k == 6)
+      change_file += "0 0 0 0 6 0 0.\n";
+    else
+      change_file += std::to_string(k) + " 0 0 0 0 0 0.\n";
+  }
+  put_file("fort.40", change_file);
+  // Three leading values, then coefficient 1 + k / 10 of level k, on two file depths.
+  std::string bf = "2 13\n 1e-5 10.\n";
+  for (int d = 1; d <= 2; ++d) {
+    bf += " 1e4 1e13 1e-9\n";
+    for (int k = 1; k <= 10; ++k) bf += " " + std::to_string(1 + k / 10.0);
+    bf += "\n";
+  }
+  put_file("bfactors", bf);
+
+  ASSERT_EQ(stop_message([] {
+              printed([] {
+                inpmod();
+                change();
+                inpbf();
+              });
+            }),
+            "");
+  const std::vector<int> source = {2, 1, 3, 3, 5, 6, 7, 8, 9, 10};
+  for (int id = 1; id <= 5; ++id) {
+    for (int k = 1; k <= 10; ++k) {
+      const double hand = (k == 4 ? 2 : 1) * pop(source[k - 1], id) * (1 + k / 10.0);
+      EXPECT_NEAR(modelp.LEVPOP(k, id) / hand, 1, 1e-13) << "level " << k << " depth " << id;
+    }
+  }
 }
 
 }  // namespace

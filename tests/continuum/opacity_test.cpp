@@ -17,6 +17,7 @@
 #include "continuum_fixture.hpp"
 #include "profiles/he2_lines.hpp"
 #include "profiles/records.hpp"
+#include "profiles/voigt.hpp"
 
 namespace korvane {
 namespace {
@@ -503,6 +504,50 @@ TEST_F(OpacModes, HeIILinesAreAddedFromTheGridOnWhenTheSetHasThem) {
   he2par = He2par{};
   intkey.IHLCON = 0;
   modelp.POPNU(1, 3, 2) = 0;
+}
+
+TEST_F(OpacModes, MolecularLinesAreAddedWhereTheModeAsks) {
+  // One molecular line centred on grid point K, of centre opacity AB0
+  // (Voigt H(0, 0) = 1 there): added in the spectrum modes with molecules on.
+  const int K = 25;
+  const double AB0 = 1e-3 * exact_at(freqsy.FREQ(K));
+  const double DOP1 = 1e-15;  // narrow: the neighbouring points see nothing
+  pretab();
+  const auto arm = [&](int ifmol) {
+    molflg.IFMOL = ifmol;
+    molflg.TMOLIM = 1e5;
+    moltot = Moltot{};
+    moltot.NMLIST = 1;
+    moltot.NMLSET(1) = 1;
+    for (auto* v : {&moltot.MSETLN, &moltot.MLMOL, &linctr.IJCNTM}) v->ensure(1, 1);
+    for (auto* v : {&moltot.MLELO, &moltot.MLGFL, &moltot.MLGRD, &moltot.MLGST, &moltot.MLGVW})
+      v->ensure(1, 1);
+    moltot.MLFRQ.ensure(1, 1);
+    moltot.MSETLN(1, 1) = 1;
+    moltot.MLMOL(1, 1) = 5;
+    moltot.MLFRQ(1, 1) = freqsy.FREQ(K);
+    linctr.IJCNTM(1, 1) = K;
+    linctr.FRCON = (basnum.NFREQ - 3) / (freqsy.FREQ(1) - freqsy.FREQ(2));
+    molpar.DOPMOL(5, 1) = DOP1;
+    molpar.MOLNU(5, 1) = AB0 / DOP1;
+    lindep.STIMS(1) = 1;
+    lindep.PLANKS(1) = 0;
+  };
+  struct Case {
+    int MODRUN, IFMOL;
+    bool added;
+  };
+  for (const Case c : {Case{0, 1, true}, Case{0, 0, false}, Case{2, 1, false}}) {
+    basicm.MODRUN = c.MODRUN;
+    arm(0);
+    run(1);
+    const double without = ABSO(K);
+    arm(c.IFMOL);
+    run(1);
+    EXPECT_NEAR(ABSO(K) - without, c.added ? AB0 : 0, 1e-6 * AB0) << c.MODRUN << " " << c.IFMOL;
+  }
+  molflg.IFMOL = 0;
+  moltot = Moltot{};
 }
 
 TEST_F(OpacModes, TabulatedExtrasAddToEveryPointOfTheSet) {

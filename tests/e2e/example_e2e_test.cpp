@@ -282,6 +282,38 @@ TEST_F(Example, ContinuumGridOfTheLineSelectionLeavesTheSpectrum) {
   EXPECT_EQ(read("fort.7"), spectrum);
 }
 
+// The example with its effective temperature given as negative: the
+// ionisation balance takes the Opacity Project fractions of the fixture
+// "ioniz.dat" (Saha fractions on a small grid around 12000 K and 1e13
+// cm^-3) and prints them at the standard depth, here depth 33 (12194 K,
+// 1.5e13 cm^-3, inside the grid of every element), without a NaN; the run
+// goes on to its spectrum.
+TEST_F(Example, OpacityProjectFractions) {
+  copy_in(fs::path(KORVANE_FIXTURES) / "op_fractions" / "ioniz.dat");
+  set_line("input", 3, "-15000. 4.0");
+  set_record(1, "2 33 0");
+  const auto [status, report] = run();
+  ASSERT_EQ(status, 0) << last_line(report) << "\nrun folder: " << dir();
+  const auto head =
+      report.find(" N/U  AT THE STANDARD DEPTH  - OP DATA  (ID = 33 ; T,Ne =  12193.9   1.510E+13 )");
+  ASSERT_NE(head, std::string::npos) << report;
+  EXPECT_EQ(report.find("NaN"), std::string::npos);
+  EXPECT_EQ(report.find("Inf"), std::string::npos);
+  // Hydrogen per hydrogen nucleus: the atom over its weight 2 and the proton.
+  std::istringstream table(report.substr(head));
+  std::string line;
+  while (std::getline(table, line) && line.rfind("  H  ", 0) != 0) {
+  }
+  std::istringstream values(line.substr(5));
+  double h1 = 0, h2 = 0;
+  values >> h1 >> h2;
+  EXPECT_NEAR(2 * h1 + h2, 1, 5e-3) << line;
+  EXPECT_GT(h1, 1e-4) << line;
+  // Fractions replace the balance of every element with data; the others keep theirs.
+  EXPECT_NE(report.find(" OP data for element no.   3 do not exist"), std::string::npos);
+  EXPECT_GT(read_points(dir() / "fort.7").size(), 1000u);
+}
+
 // The He II lines of an O star (44000 K, log g 4.5): 4686 and 5411 from the
 // level populations in the continuum run mode, with the approximate Stark
 // profile and with tables of profiles; absent without the He II switch.

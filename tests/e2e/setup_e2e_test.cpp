@@ -125,6 +125,8 @@ TEST_F(SetupRun, WindModeReport) {
   // default temperature limit TMOLIM = 9000 K.
   EXPECT_NEAR(number_after(rep, "itrad,nltoff,iemoff"), -5, 1e-9);
   EXPECT_NE(rep.find("   1  MOLEC   fort.20     0     9000.0\n"), std::string::npos) << rep;
+  // The wind driver samples no molecular lines: the run says so.
+  EXPECT_NE(rep.find("molecular line lists are not used in the wind mode"), std::string::npos) << rep;
 }
 
 TEST_F(SetupRun, BadSetupRecordsStop) {

@@ -42,6 +42,9 @@ class SunExample : public korvane::e2e::RunFolder {
   void run_korvane() {
     const auto r = run("korvane", "input", korvane::e2e::Streams::merged);
     ASSERT_EQ(r.status, 0) << last_line(r.out) << "\nrun folder: " << dir();
+    // The control file's turbulent velocity reaches the run: a record out of
+    // place (a missing molecular-list record) would read it as a list count.
+    EXPECT_NE(r.out.find("CHANGED TO   VTURB = 1.000E+00  KM/S"), std::string::npos);
   }
 };
 

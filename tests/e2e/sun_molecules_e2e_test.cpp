@@ -121,4 +121,57 @@ TEST_F(SunMolecules, RunFolderWithoutDataStopsNamingTheFile) {
   EXPECT_EQ(r.err, "open: file \"data/tsuji.molec_bc2\" does not exist (unit 26, status OLD)\n") << r.err;
 }
 
+// With IFEOS = -1 the run writes the equation-of-state tables of every
+// depth: "fort.51" and "fort.52" a header and a row per depth, "fort.53"
+// and "fort.54" a header and a row per depth at or below TMOLIM (9000 K);
+// the report carries a summary per depth. Helium, which forms no
+// molecules, keeps its abundance at the cool depths.
+TEST_F(SunMolecules, EquationOfStateTables) {
+  fs::copy(kData, dir() / "data", fs::copy_options::recursive);
+  std::string keys = read("keys");
+  keys.insert(keys.find('\n'), " IFEOS=-1");
+  write("keys", keys);
+  const auto r = run("korvane", "input", korvane::e2e::Streams::merged);
+  ASSERT_EQ(r.status, 0) << korvane::e2e::last_line(r.out) << "\nrun folder: " << dir();
+
+  const auto lines = [&](const char* f) {
+    std::vector<std::string> v;
+    std::istringstream in(read(f));
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  };
+  const auto t51 = lines("fort.51"), t52 = lines("fort.52"), t53 = lines("fort.53"), t54 = lines("fort.54");
+  ASSERT_EQ(t51.size(), 2u + 71u);
+  ASSERT_EQ(t52.size(), 2u + 71u);
+  EXPECT_EQ(t51[0].substr(0, 30), "    T      rho     w_mol      ");
+  EXPECT_EQ(t52[0].substr(0, 33), "    T      rho     w_mol    Ne/Nt");
+  EXPECT_EQ(t53[0], " log10(N/U)");
+  EXPECT_EQ(t54[0], " log10[N/n(H)]");
+  EXPECT_EQ(t53[1].substr(0, 21), "   T     rho   H2    ");
+  int cool = 0;
+  for (std::size_t d = 0; d < 71; ++d) {
+    const auto row = table(t51[2 + d]).at(0);
+    ASSERT_EQ(row.size(), 12u) << t51[2 + d];
+    const auto row52 = table(t52[2 + d]).at(0);
+    ASSERT_EQ(row52.size(), 14u) << t52[2 + d];
+    EXPECT_EQ(row52[0], row[0]);
+    if (row[0] <= 9000) {
+      // Rows of the cool depths in order, headed by their temperature.
+      ASSERT_LT(3u + cool, t53.size());
+      EXPECT_EQ(table(t53[3u + cool]).at(0)[0], row[0]);
+      EXPECT_EQ(table(t54[3u + cool]).at(0)[0], row[0]);
+      EXPECT_NEAR(row52[7], 1, 1e-4) << "a(He) at " << row[0] << " K";
+      ++cool;
+    }
+  }
+  EXPECT_GT(cool, 60);
+  EXPECT_LT(cool, 71);
+  EXPECT_EQ(t53.size(), 3u + cool);
+  EXPECT_EQ(t54.size(), 3u + cool);
+  std::size_t n = 0;
+  for (auto at = r.out.find("EOS useful"); at != std::string::npos; at = r.out.find("EOS useful", at + 1))
+    ++n;
+  EXPECT_EQ(n, 71u);
+}
+
 }  // namespace

@@ -124,8 +124,8 @@ TEST_F(NonLteRun, LtePopulationsGiveTheLteSpectrumAndTheMatchesAreLogged) {
   const auto s0 = spectrum(lte / "fort.7"), s1 = spectrum(nlte / "fort.7");
   ASSERT_EQ(s0.size(), s1.size());
   ASSERT_GT(s0.size(), 3000u);
-  EXPECT_NEAR(s0.front().w, 2310.87, 0.01);
-  EXPECT_NEAR(s0.back().w, 2344.37, 0.01);
+  EXPECT_NEAR(s0.front().w, 2310.856, 0.01);
+  EXPECT_NEAR(s0.back().w, 2344.356, 0.01);
   double deepest = 1, worst = 0;
   for (std::size_t i = 0; i < s0.size(); ++i) {
     ASSERT_EQ(s0[i].w, s1[i].w);

@@ -154,6 +154,25 @@ TEST_F(Transfer, LinearSourceFunctionGivesTheEddingtonFluxExactly) {
     io::reset_all();
     fs::remove("fort.10");
     fs::remove("fort.18");
+
+    // A single output angle has no flux weight: the flux is still the
+    // Eddington flux (over the built-in angles), and the record holds the
+    // intensity at that angle, S0 + S1 at mu = 1.
+    velpar.ISPINT = 1;
+    velpar.NMU = 1;
+    velpar.ANGMU(1) = 1;
+    velpar.ANGWT(1) = 0;
+    rtecd();
+    const auto one = intensity_records(10, 1);
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(nf - 2));
+    for (int ij = 3; ij <= nf; ++ij) {
+      const double s = s0[static_cast<std::size_t>(ij)];
+      EXPECT_NEAR(emflux.FLUX(ij), s / 4.0 + s / 6.0, 1e-11 * s) << "point " << ij;
+      EXPECT_NEAR(one[static_cast<std::size_t>(ij - 3)].inten[0], 2.0 * s, 6e-6 * 2.0 * s);
+    }
+    io::reset_all();
+    fs::remove("fort.10");
+    fs::remove("fort.18");
   }
 }
 
