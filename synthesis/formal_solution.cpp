@@ -80,7 +80,7 @@ void rtedfe() {
     // that its lower end carries the diffusion intensity exactly. The angles
     // are swept side by side, depth by depth: each angle's recurrence waits
     // on its own divisions only, so they overlap.
-    double rmu[MMU];
+    double rmu[MMU + NANGQ];
     for (int k = 0; k < nang; ++k) {
       rmu[k] = 1.0 / amu[k];
       const double t = dtau(nd - 1) * rmu[k];
