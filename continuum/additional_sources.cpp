@@ -62,7 +62,7 @@ double h2plus(double FR, double T) {
 // stimulated emission; its coefficients of the frequency are worked out
 // once per frequency.
 double heminus_ff(double FR, double T) {
-  static Memo<1, std::array<double, 3>, 2048> by_frequency;
+  static Memo<1, std::array<double, 3>, 512> by_frequency;
   const auto& [A, B, C] = by_frequency.get({FR}, [FR](std::array<double, 3>& k) {
     const double nu = FR;
     k[0] = 3.397e-46 + (7.039e-15 / nu - 5.216e-31) / nu;
@@ -75,7 +75,7 @@ double heminus_ff(double FR, double T) {
 // The LTE H- population per H I ground-state atom and electron (Saha), a
 // quantity of the temperature alone, worked out once per temperature.
 double hminus_saha(double T) {
-  static Memo<1, double, 128> by_temperature;
+  static Memo<1, double, 4> by_temperature;
   return by_temperature.get({T}, [T](double& v) {
     const double T32 = 1 / T / std::sqrt(T);
     v = T32 * double(1.0353e-16f) * std::exp(double(8762.9f) / T);

@@ -180,7 +180,7 @@ double gfree(double T, double X) {
     double C1, C2, C3, C4;  // above 1 micron^-1
     double A, B;            // below
   };
-  static Memo<1, Coefficients, 128> by_temperature;
+  static Memo<1, Coefficients, 4> by_temperature;
   const Coefficients& c = by_temperature.get({T}, [T](Coefficients& k) {
     const double thet = std::max(5040.39990234375 / T, 0.03999999910593033);
     k.C1 = double(1.070192f) + (double(0.0039999187f) - double(7.862289e-05f) / thet) / thet;

@@ -159,7 +159,7 @@ double sffhmi(double POP, double FR, double T) {
   // Coefficient times kT at each column's temperature (5040 k at 32-bit
   // precision): a quantity of the frequency alone, so it is worked out once
   // per frequency and reused at every depth.
-  static Memo<1, std::array<double, kNTheta>, 2048> columns;
+  static Memo<1, std::array<double, kNTheta>, 512> columns;
   const std::array<double, kNTheta>& FJ = columns.get({FR}, [FR](std::array<double, kNTheta>& fj) {
     const double L = std::log(kLightNm / FR);
     const int I = ylintp_interval(L, WFFLOG, kNWave);
@@ -172,7 +172,7 @@ double sffhmi(double POP, double FR, double T) {
     double TH;
     int J;
   };
-  static Memo<1, Column, 256> by_temperature;
+  static Memo<1, Column, 4> by_temperature;
   const Column& c = by_temperature.get({T}, [T](Column& k) {
     k.TH = 5040 / T;
     k.J = ylintp_interval(k.TH, THETA, kNTheta);
@@ -187,7 +187,7 @@ double sbfhmi(double FR) {
   if (FR <= double(1.82365e14f)) return 0;
   // A quantity of the frequency alone, worked out once per frequency. The
   // first interval extended below 18 nm turns negative near 12.9 nm.
-  static Memo<1, double, 2048> by_frequency;
+  static Memo<1, double, 512> by_frequency;
   return by_frequency.get({FR}, [FR](double& v) {
     v = std::max(0.0, ylintp(kLightNm / FR, WBF, BF, kNBf, kNBf) * double(1e-18f));
   });

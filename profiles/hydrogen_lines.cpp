@@ -399,7 +399,7 @@ struct WindLine {
   Approx ap;
   double stkf0, stbnu, stdop;
 };
-WindLine wind_lines[kWindLow][kWindPop];
+constinit WindLine wind_lines[kWindLow][kWindPop];
 
 // Upper levels M1..M2 of the lines of lower level I at a wind point with
 // lowest and highest upper levels MHLOW, MHUPP of series ISER.
