@@ -10,11 +10,8 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/timed_runs.sh"
 parse_options "" "$@"
-find_programs korvane
-
-case=$work/case
-cp -R "$root/examples/sun/." "$case"
-rm -f "$case/lines.txt" "$case/fort.3"
-cp "$root/tests/fixtures/reference_runs/continuum/." -R "$case"
+prepare_case korvane
+rm -f "$casedir/lines.txt" "$casedir/fort.3"
+cp "$root/tests/fixtures/reference_runs/continuum/." -R "$casedir"
 echo "korvane, continuum of the Sun 3000-10000 A, run mode 2; $(nproc) cores, one used"
-time_case "$case"
+time_case "$casedir"

@@ -21,14 +21,11 @@ if [ ! -f "$list" ]; then
   echo "$(basename "$0"): no line list at $list; skipped"
   exit 0
 fi
-find_programs korvane tabrook
-
-case=$work/case
-cp -R "$root/examples/sun/." "$case"
-rm -f "$case/lines.txt"
+prepare_case korvane tabrook
+rm -f "$casedir/lines.txt"
 sed -i '6s/.*/4000. 5000. 3. 0. 1e-4 0.01   wavelength range (A), cutoff (A), -, opacity ratio, spacing (A)/' \
-  "$case/fort.55"
+  "$casedir/fort.55"
 python3 "$root/examples/lines_to_text.py" "$list" 4000 5000 >"$work/range.txt" 2>/dev/null
-(cd "$case" && "$bin/tabrook" <"$work/range.txt" >/dev/null && mv fort.12 lines.bin && printf "'lines.bin' 1\n" >fort.3)
+(cd "$casedir" && "$bin/tabrook" <"$work/range.txt" >/dev/null && mv fort.12 lines.bin && printf "'lines.bin' 1\n" >fort.3)
 echo "korvane, Sun 4000-5000 A with the $(wc -l <"$work/range.txt") lines of that range; $(nproc) cores, one used"
-time_case "$case"
+time_case "$casedir"

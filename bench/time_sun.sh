@@ -8,9 +8,6 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/timed_runs.sh"
 parse_options "" "$@"
-find_programs korvane
-
-case=$work/case
-cp -R "$root/examples/sun/." "$case"
+prepare_case korvane
 echo "korvane, the solar example 5000-5100 A with 862 lines; $(nproc) cores, one used"
-time_case "$case"
+time_case "$casedir"

@@ -44,15 +44,17 @@ parse_options() {
   fi
 }
 
-# The folder of the programs ($bin) and the project root ($root).
-find_programs() {
+# The programs named ($bin: their folder, $root: the project), a scratch
+# folder $work removed at the end, and in it the case folder $casedir, a copy
+# of the solar example for the script to adapt.
+prepare_case() {
   # shellcheck source=../examples/programs.sh
   source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples/programs.sh" "$@"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-bench.XXXXXX")
+  trap 'rm -rf "$work" "${log:-}"' EXIT
+  casedir=$work/case
+  cp -R "$root/examples/sun/." "$casedir"
 }
-
-# A scratch folder for the runs, removed at the end.
-work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 
 # Median of the numbers on standard input.
 median() {
@@ -62,9 +64,9 @@ median() {
 # One run of program $1 in a fresh copy of case folder $2 (run folder $3):
 # appends "wall cpu peak_kB" to $3.times; stops the script when korvane fails.
 one_run() {
-  local prog=$1 case=$2 dir=$3
+  local prog=$1 from=$2 dir=$3
   rm -rf "$dir"
-  cp -R "$case" "$dir"
+  cp -R "$from" "$dir"
   # Wall and CPU time (user and system) to the millisecond from the shell,
   # peak resident memory from GNU time.
   local TIMEFORMAT="%3R %3U %3S"
@@ -88,10 +90,10 @@ print_medians() {
 # prepared case folder $1, whose standard input is its file "input"; then
 # prints the medians and, with two programs, whether their outputs agree.
 time_case() {
-  local case=$1 k
+  local casedir=$1 k
   for ((k = 1; k <= runs; k++)); do
-    [ -z "$before" ] || one_run "$before" "$case" "$work/before"
-    one_run "$bin/korvane" "$case" "$work/after"
+    [ -z "$before" ] || one_run "$before" "$casedir" "$work/before"
+    one_run "$bin/korvane" "$casedir" "$work/after"
   done
   if [ -n "$before" ]; then
     print_medians before before
