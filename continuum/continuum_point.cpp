@@ -2,7 +2,9 @@
 #include "continuum/continuum_point.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "atmosphere/records.hpp"
 #include "common/records.hpp"
@@ -23,8 +25,22 @@ constexpr double kPopFloor = double(1e-20f);
 }  // namespace
 
 void fill_cross_sections(CrossArray& CROSS, const FreqArray& FR, int N) {
+  // All MLEV rows of the columns end as +0, but an entry that is +0 already
+  // is not written: the rows beyond the levels in use are only read, so
+  // their pages never become resident, which clearing MLEV x N values set
+  // after set would make them.
+  constexpr int kBlock = 16;
   for (int ij = 1; ij <= N; ++ij) {
-    for (int i = 1; i <= MLEV; ++i) CROSS(i, ij) = 0;
+    double* col = &CROSS(1, ij);
+    int i = 0;
+    for (; i + kBlock <= MLEV; i += kBlock) {
+      std::uint64_t bits = 0;
+      for (int k = 0; k < kBlock; ++k) bits |= std::bit_cast<std::uint64_t>(col[i + k]);
+      if (bits != 0) std::fill_n(col + i, kBlock, 0.0);
+    }
+    for (; i < MLEV; ++i) {
+      if (std::bit_cast<std::uint64_t>(col[i]) != 0) col[i] = 0;
+    }
   }
   for (int IT = 1; IT <= basnum.NLEVEL; ++IT) {
     for (int ij = 1; ij <= N; ++ij) {
