@@ -2,9 +2,9 @@
 #include "continuum/continuum_point.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 
 #include "atmosphere/records.hpp"
 #include "common/records.hpp"
@@ -25,22 +25,17 @@ constexpr double kPopFloor = double(1e-20f);
 }  // namespace
 
 void fill_cross_sections(CrossArray& CROSS, const FreqArray& FR, int N) {
-  // All MLEV rows of the columns end as +0, but an entry that is +0 already
-  // is not written: the rows beyond the levels in use are only read, so
+  // All MLEV rows of the columns are set: rows 1..NLEVEL by the loop below,
+  // the others to +0. Those are +0 already but for a caller's own writes, so
+  // they are compared first and written only where they differ: read-only,
   // their pages never become resident, which clearing MLEV x N values set
   // after set would make them.
-  constexpr int kBlock = 16;
+  static constexpr std::array<double, MLEV> zeros{};
+  const int NL = std::clamp(basnum.NLEVEL, 0, MLEV);
+  const auto rest = static_cast<std::size_t>(MLEV - NL);
   for (int ij = 1; ij <= N; ++ij) {
-    double* col = &CROSS(1, ij);
-    int i = 0;
-    for (; i + kBlock <= MLEV; i += kBlock) {
-      std::uint64_t bits = 0;
-      for (int k = 0; k < kBlock; ++k) bits |= std::bit_cast<std::uint64_t>(col[i + k]);
-      if (bits != 0) std::fill_n(col + i, kBlock, 0.0);
-    }
-    for (; i < MLEV; ++i) {
-      if (std::bit_cast<std::uint64_t>(col[i]) != 0) col[i] = 0;
-    }
+    double* tail = &CROSS(1, ij) + NL;
+    if (std::memcmp(tail, zeros.data(), rest * sizeof(double)) != 0) std::fill_n(tail, rest, 0.0);
   }
   for (int IT = 1; IT <= basnum.NLEVEL; ++IT) {
     for (int ij = 1; ij <= N; ++ij) {
