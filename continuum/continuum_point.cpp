@@ -13,6 +13,7 @@
 #include "continuum/dissolved_levels.hpp"
 #include "continuum/lyman_wings.hpp"
 #include "continuum/negative_hydrogen.hpp"
+#include "continuum/records.hpp"
 #include "control/records.hpp"
 
 namespace korvane {
@@ -21,6 +22,22 @@ namespace {
 
 constexpr double kPlanckF = double(6.6256e-27f);  // h of the edge frequencies
 constexpr double kPopFloor = double(1e-20f);
+
+// Whether dwnfr1 at depth ID gives a finite fraction for every level of
+// charge IZ = 1 or 2 with an edge FR0 <= 1e17 Hz and every FR > 0. There
+// K <= 1 and XN^4 >= (5.734152e7)^4 / FR0^2 > 1e-3, so with BERGFC DWNE23
+// Z^3 and DWCF at most 1e60 (all finite, not negative) BETA stays below
+// 1e78, BETA^3 below 1e234 and F finite and not negative.
+bool dissolution_finite(int ID) {
+  const auto fits = [](double x) { return std::isfinite(x) && x >= 0 && x <= 1e60; };
+  const double B = auxhyd.BERGFC, N23 = dwnpar.DWNE23(ID);
+  if (!fits(B) || !fits(N23) || !fits(dwnpar.DWCD(ID))) return false;
+  for (int Z = 1; Z <= 2; ++Z) {
+    const double ZCUB = dwnpar.DWZCUB(Z);
+    if (!fits(ZCUB) || !fits(dwnpar.DWCF(Z, ID)) || !fits(B * N23 * ZCUB)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -60,6 +77,7 @@ DepthConstants depth_constants(int ID) {
   C.CON = double(2.0706e-16f) / C.T / std::sqrt(C.T);
   C.CONTS = double(1e-36f) / C.CON;
   C.SCE = 6.6516e-25 * C.ANE;
+  C.DWFINITE = dissolution_finite(ID);
   for (int i = 1; i <= basnum.NLEVEL; ++i) {
     const double EX = levpar.ENION(i) * C.TK;
     C.EXPLEV[i - 1] = EX < 700 ? std::exp(EX) : 0;
@@ -89,9 +107,16 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
       } else {
         SG = CROSS(i, ij);
         if (dissol.DISFLAG(i) == 5) {
-          double DW = 1;
-          dwnfr1(FR, C.FREDGE[i - 1], ID, ionpar.IZ(levpar.IEL(i)), DW);
-          SG *= DW;
+          const int IZ = ionpar.IZ(levpar.IEL(i));
+          // Without a cross-section at FR the fraction is not needed: SG DW
+          // stays +-0, and the level is skipped, whenever DW is finite.
+          const bool none =
+              SG == 0 && C.DWFINITE && (IZ == 1 || IZ == 2) && FR > 0 && C.FREDGE[i - 1] <= 1e17;
+          if (!none) {
+            double DW = 1;
+            dwnfr1(FR, C.FREDGE[i - 1], ID, IZ, DW);
+            SG *= DW;
+          }
         }
       }
       if (SG <= 0) continue;

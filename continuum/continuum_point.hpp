@@ -26,6 +26,10 @@ struct DepthConstants {
   double CON;    // Saha constant: LTE population = CON ne n+ (g / g+) exp(E / kT)
   double CONTS;  // threshold of the stimulated-emission term
   double SCE;    // Thomson scattering, cm^-1
+  // The dissolved fraction dwnfr1 gives is finite at this depth for every
+  // level of charge 1 or 2 whose edge lies below 1e17 Hz: its constants are
+  // finite and small enough that no step overflows.
+  bool DWFINITE;
   // Tables of the levels 1..NLEVEL and of the ions 1..NION (index i - 1
   // and IL - 1; entries beyond the counts are not set), worked out once per
   // depth for every point: the Boltzmann factors exp(ENION(i) / kT) of the

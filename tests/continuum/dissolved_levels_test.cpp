@@ -96,6 +96,41 @@ TEST_F(DissolvedTest, ZeroFieldFactorKeepsTheFullCrossSection) {
   EXPECT_EQ(DW, 1);
 }
 
+// The opacity leaves out the fraction of a level without a cross-section
+// at a point when the depth's constants (BERGFC DWNE23 Z^3, DWCF, DWCD each
+// at most 1e60) keep it finite for charges 1 and 2 and edges up to 1e17 Hz:
+// the fraction is finite over the whole of that range, at the bounds too,
+// and not beyond them.
+TEST_F(DissolvedTest, FractionIsFiniteWithinTheBoundsOfItsConstants) {
+  struct Constants {
+    double bergfc, ne23, cf, cd;
+  };
+  for (const Constants c : {Constants{1, 1e-10, 0.14, 0.13}, Constants{1e30, 1e30 / 8, 1e60, 1e60},
+                            Constants{1e60 / 8, 1, 1e60, 0}, Constants{1, 1e60 / 8, 0, 1e60}}) {
+    auxhyd.BERGFC = c.bergfc;
+    dwnpar.DWNE23(3) = c.ne23;
+    dwnpar.DWCD(3) = c.cd;
+    for (int Z = 1; Z <= 2; ++Z) dwnpar.DWCF(Z, 3) = c.cf;
+    for (const double FR0 : {1e3, 1e10, kRyd, 1e17}) {
+      for (const int Z : {1, 2}) {
+        for (double x = 1e-300; x < 1; x *= 7.3) {
+          for (const double FR : {FR0 * x, FR0 * (1 - x), std::nextafter(FR0, 0.0)}) {
+            if (!(FR > 0 && FR < FR0)) continue;
+            double DW = -1;
+            dwnfr1(FR, FR0, 3, Z, DW);
+            ASSERT_TRUE(std::isfinite(DW)) << c.bergfc << " " << FR0 << " " << Z << " " << FR;
+          }
+        }
+      }
+    }
+  }
+  // Beyond them BETA^3 overflows and the fraction is not a number.
+  auxhyd.BERGFC = 1e200;
+  double DW = 0;
+  dwnfr1(0.5 * kRyd, kRyd, 3, 1, DW);
+  EXPECT_TRUE(std::isnan(DW)) << DW;
+}
+
 TEST_F(DissolvedTest, NegativeIonIsRefused) {
   double DW = -1;
   EXPECT_THROW(dwnfr1(1e14, 2e14, 3, 0, DW), Stop);
