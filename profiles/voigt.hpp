@@ -12,11 +12,6 @@ namespace korvane {
 // v = 0, 0.005, ..., 10. Called once during the set-up, before any line opacity.
 void pretab();
 
-// H(a, v) for damping a >= 0 and offset v (both in Doppler widths). The
-// function is even in v, so a signed offset is taken by its absolute value.
-// The table is used at its nearest point, without interpolation; the three
-// regimes meet without blending. Thresholds and coefficients are the 32-bit
-// constants of the method, widened.
 // Whether damping a takes the table regime of voigtk, and voigtk there: the
 // form of nearly every line, for loops that decide the regime once per line.
 inline bool voigt_small_damping(double a) { return a < double(0.2f); }
@@ -29,6 +24,11 @@ inline double voigtk_table(double a, double xf) {
   return double(0.5642f) * a / (v * v);  // Lorentz wing
 }
 
+// H(a, v) for damping a >= 0 and offset v (both in Doppler widths). The
+// function is even in v, so a signed offset is taken by its absolute value.
+// The table is used at its nearest point, without interpolation; the three
+// regimes meet without blending. Thresholds and coefficients are the 32-bit
+// constants of the method, widened.
 inline double voigtk(double agam, double xf) {
   const double a = agam;
   const double v = std::fabs(xf);
