@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -15,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::e2e::slurp;
-
-struct ReferenceRun {
-  const char* name;     // folder of the expected files
-  const char* overlay;  // fixture folder copied over the solar example, or nullptr
-};
-void PrintTo(const ReferenceRun& c, std::ostream* os) { *os << c.name; }
 
 // The first line where two texts differ, both versions, for the message.
 std::string first_difference(const std::string& got, const std::string& want) {
@@ -37,37 +30,39 @@ std::string first_difference(const std::string& got, const std::string& want) {
   }
 }
 
-class ReferenceRuns : public korvane::e2e::RunFolder, public ::testing::WithParamInterface<ReferenceRun> {};
+class ReferenceRuns : public korvane::e2e::RunFolder {
+ protected:
+  // Runs korvane on the solar example, with the files of fixture folder
+  // OVERLAY over it (and without its line list) when one is named, and
+  // compares what it writes with the files of expected/NAME.
+  void check(const std::string& name, const std::string& overlay = "") {
+    keep_failed_ = true;
+    const fs::path fixtures = fs::path(KORVANE_FIXTURES) / "reference_runs";
+    copy_in(fs::path(KORVANE_EXAMPLES) / "sun");
+    if (!overlay.empty()) {
+      fs::remove(dir() / "lines.txt");
+      fs::remove(dir() / "fort.3");
+      copy_in(fixtures / overlay);
+    }
+    const auto r = run("korvane", "input");
+    ASSERT_EQ(r.status, 0) << korvane::e2e::last_line(r.out) << "\nrun folder: " << dir();
+    EXPECT_EQ(r.err, "");
 
-TEST_P(ReferenceRuns, OutputsAreByteIdenticalToTheStoredOnes) {
-  const ReferenceRun& c = GetParam();
-  keep_failed_ = true;
-  const fs::path fixtures = fs::path(KORVANE_FIXTURES) / "reference_runs";
-  copy_in(fs::path(KORVANE_EXAMPLES) / "sun");
-  if (c.overlay) {
-    fs::remove(dir() / "lines.txt");
-    fs::remove(dir() / "fort.3");
-    copy_in(fixtures / c.overlay);
+    const fs::path expected = fixtures / "expected" / name;
+    for (const char* f : {"fort.7", "fort.17", "fort.12"}) {
+      ASSERT_TRUE(fs::exists(dir() / f)) << f << " not written";
+      const std::string got = read(f), want = slurp(expected / f);
+      EXPECT_TRUE(got == want) << f << " differs from " << (expected / f) << ", "
+                               << first_difference(got, want);
+    }
+    const std::string want_report = slurp(expected / "report.txt");
+    EXPECT_TRUE(r.out == want_report) << "the report differs from " << (expected / "report.txt") << ", "
+                                      << first_difference(r.out, want_report);
   }
-  const auto r = run("korvane", "input");
-  ASSERT_EQ(r.status, 0) << korvane::e2e::last_line(r.out) << "\nrun folder: " << dir();
-  EXPECT_EQ(r.err, "");
+};
 
-  const fs::path expected = fixtures / "expected" / c.name;
-  for (const char* f : {"fort.7", "fort.17", "fort.12"}) {
-    ASSERT_TRUE(fs::exists(dir() / f)) << f << " not written";
-    const std::string got = read(f), want = slurp(expected / f);
-    EXPECT_TRUE(got == want) << f << " differs from " << (expected / f) << ", "
-                             << first_difference(got, want);
-  }
-  const std::string want_report = slurp(expected / "report.txt");
-  EXPECT_TRUE(r.out == want_report) << "the report differs from " << (expected / "report.txt") << ", "
-                                    << first_difference(r.out, want_report);
-}
+TEST_F(ReferenceRuns, SolarExampleWritesTheStoredFiles) { check("sun"); }
 
-INSTANTIATE_TEST_SUITE_P(Solar, ReferenceRuns,
-                         ::testing::Values(ReferenceRun{"sun", nullptr},
-                                           ReferenceRun{"continuum", "continuum"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(ReferenceRuns, ContinuumRunWritesTheStoredFiles) { check("continuum", "continuum"); }
 
 }  // namespace
