@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -35,18 +33,6 @@ inline std::string last_line(const std::string& text) {
     if (line.find_first_not_of(' ') != std::string::npos) last = line;
   }
   return last;
-}
-
-// The routine named when the output of a run ends with
-// "<name>: not available in this build", else nothing.  A test that may
-// still wait for a routine names it in a list of its own and fails on a
-// stop in any other.
-inline std::optional<std::string> unbuilt_phase(const std::string& output) {
-  const std::string last = last_line(output);
-  std::smatch m;
-  if (!std::regex_search(last, m, std::regex(R"(^ ?(\w+): not available in this build$)")))
-    return std::nullopt;
-  return m[1].str();
 }
 
 // The number that follows the first occurrence of label in a text (blanks

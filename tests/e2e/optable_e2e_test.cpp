@@ -4,8 +4,8 @@
 // the lines of a list at every point; the table's mean opacities against
 // those of the collected points; the density scaling of a fully ionised
 // gas; a one-point grid and the equation-of-state walk; a model grid of
-// more depths than the table holds.  A build without the equation of state
-// of a grid point skips these.
+// more depths than the table holds.  Every routine of these runs is built,
+// so any stop fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,27 +120,17 @@ class TableRun : public korvane::e2e::RunFolder {
     write("keys", kKeys);
   }
 
-  // Runs korvane; skips the test when the run needs a routine this build
-  // does not have.
+  // Runs korvane with the control file and the grid file given.
   RunResult run_table(const std::string& fort55, const std::string& fort2) {
     write("fort.55", fort55);
     write("fort.2", fort2);
-    RunResult r = run("korvane", "input");
-    if (const auto phase = korvane::e2e::unbuilt_phase(r.out + r.err)) skipped_ = *phase;
-    return r;
+    return run("korvane", "input");
   }
-  std::string skipped_;
 };
-
-#define SKIP_UNBUILT()                                                       \
-  do {                                                                       \
-    if (!skipped_.empty()) GTEST_SKIP() << "this build has no " << skipped_; \
-  } while (0)
 
 TEST_F(TableRun, AThreeByTwoGridWritesEveryFile) {
   const RunResult r = run_table(control(-4, 0, "3000. 6000. 0. 20 1e-4 2."),
                                 "3 6000 24000\n1\n2 1e-10 1e-8\n50 0 3000 6000\n'table.txt' 0\n");
-  SKIP_UNBUILT();
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
   // Six points, densities innermost.
@@ -220,7 +210,6 @@ TEST_F(TableRun, RunMode3AddsTheLinesOfAListAtEveryPoint) {
   const std::string b3 = "4000. 5000. 10. 0 1e-4 0.5";
   write("fort.19", list(kInner));
   const RunResult with = run_table(control(-3, 0, b3), grid);
-  SKIP_UNBUILT();
   ASSERT_EQ(with.status, 0) << with.out << with.err;
   const Table lines = read_table(read("fort.63"));
   EXPECT_EQ(lines_of(read("fort.29")).size(), 4u);
@@ -311,7 +300,6 @@ TEST_F(TableRun, TheTablesMeanOpacitiesAgreeWithThoseOfTheCollectedPoints) {
   const std::string grid = "2 10000 20000\n1\n2 1e-11 1e-9\n2000 0 300 200000\n'x' 1\n";
   for (const bool hydrogen : {true, false}) {
     const RunResult r = run_table(control(-4, 4, b3), grid + (hydrogen ? "" : "1 0\n"));
-    SKIP_UNBUILT();
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const Table t = read_table(read("fort.63"));
     const auto points = collected(read("fort.27"));
@@ -348,7 +336,6 @@ TEST_F(TableRun, AFullyIonisedGasScalesWithTheDensity) {
   // two decades; away from the lines and edges of H and He II.
   const RunResult r =
       run_table(control(-4, 0, "0. 0. 0. 0 1e-4 0.1"), "1 1e6 0\n1\n3 1e-10 1e-8\n400 1 20 900\n'x' 1\n");
-  SKIP_UNBUILT();
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const Table t = read_table(read("fort.63"));
   ASSERT_EQ(t.ndens, 3);
@@ -367,7 +354,6 @@ TEST_F(TableRun, AFullyIonisedGasScalesWithTheDensity) {
 TEST_F(TableRun, AOnePointGridAndTheEquationOfStateWalk) {
   const RunResult one =
       run_table(control(-4, 0, "3000. 4000. 0. 0 1e-4 2."), "1 8000 0\n1\n1 1e-9 0\n20 1 3000 4000\n'x' 1\n");
-  SKIP_UNBUILT();
   ASSERT_EQ(one.status, 0) << one.out << one.err;
   EXPECT_EQ(count(one.out, " GRID POINT OF THE OPACITY TABLE WITH:"), 1u);
   const Table t = read_table(read("fort.63"));
@@ -403,7 +389,6 @@ TEST_F(TableRun, AModelGridOfMoreDepthsThanTheTableHoldsStops) {
   write("fort.8", model);
   const RunResult r =
       run_table(control(-4, 0, "3000. 4000. 0. 0 1e-4 2."), "1 0 0\n0\n1 1 1\n20 1 3000 4000\n'x' 1\n");
-  SKIP_UNBUILT();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(
       korvane::e2e::last_line(r.out + r.err),

@@ -209,13 +209,14 @@ void SynthesisMatch::compare(bool he2) {
     std::ofstream(dir_ / "data" / "he2prf.dat") << he2_tables();
   }
   std::ofstream(dir_ / "fort.55") << "2 1 0\n" << control(he2);
-  ASSERT_EQ(in_child(dir_, synthesis), 0) << "synthesis run, see " << dir_;
-  const auto unbuilt = [this] {
+  // The message of a run's stop, for the failure.
+  const auto stop = [this] {
     std::ifstream in(dir_ / "stop.txt");
     std::string msg;
     std::getline(in, msg);
-    return msg.find("not available in this build") != std::string::npos ? msg : std::string();
+    return msg;
   };
+  ASSERT_EQ(in_child(dir_, synthesis), 0) << "synthesis run, see " << dir_ << ": " << stop();
   const auto synth = read_values(dir_ / "synthesis.txt");
   ASSERT_GT(synth.size(), 5u * 7000);
 
@@ -228,9 +229,7 @@ void SynthesisMatch::compare(bool he2) {
   std::snprintf(g4, sizeof g4, "2 1 %.17g %.17g\n", w1, w2);
   std::ofstream(dir_ / "fort.2") << "5 0 0\n0\n1 1 1\n" << g4 << "'text.tab' 1\n";
   std::ofstream(dir_ / "fort.55") << "-4 1 0\n" << control(he2);
-  const int table_status = in_child(dir_, table);
-  if (!unbuilt().empty()) GTEST_SKIP() << unbuilt();
-  ASSERT_EQ(table_status, 0) << "table run, see " << dir_;
+  ASSERT_EQ(in_child(dir_, table), 0) << "table run, see " << dir_ << ": " << stop();
   const auto tab = read_values(dir_ / "table.txt");
 
   std::vector<int> common(6, 0), collected(6, 0);
