@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace korvane::e2e {
 
@@ -33,6 +34,35 @@ inline std::string last_line(const std::string& text) {
     if (line.find_first_not_of(' ') != std::string::npos) last = line;
   }
   return last;
+}
+
+// A record of a spectrum or continuum file: wavelength, flux, and the
+// record as written (for messages).
+struct Point {
+  double wlam = 0, flux = 0;
+  std::string text;
+};
+
+// The (wavelength, flux) records of a spectrum or continuum file; a flux
+// below 1e-99 is written without its exponent letter ("1.23456-130"). An
+// unreadable record fails the test.
+inline std::vector<Point> read_points(const std::string& text) {
+  std::vector<Point> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    Point pt{0, 0, line};
+    std::string f;
+    if (!(fields >> pt.wlam >> f)) {
+      ADD_FAILURE() << "unreadable record '" << line << "'";
+      continue;
+    }
+    const auto sign = f.find_first_of("+-", 1);
+    if (f.find('E') == std::string::npos && sign != std::string::npos) f.insert(sign, "E");
+    pt.flux = std::strtod(f.c_str(), nullptr);
+    out.push_back(pt);
+  }
+  return out;
 }
 
 // The number that follows the first occurrence of label in a text (blanks

@@ -24,36 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::e2e::last_line;
-using korvane::e2e::slurp;
+using korvane::e2e::Point;
+using korvane::e2e::read_points;
 
 constexpr double TEFF = 15000.0;       // of the example's model
 constexpr double SIGMA = 5.670374e-5;  // Stefan-Boltzmann constant, cgs
-
-struct Point {
-  double wlam, flux;
-  std::string text;  // the record as written
-};
-
-// The (wavelength, flux) records of a spectrum or continuum file.
-std::vector<Point> read_points(const fs::path& p) {
-  std::vector<Point> out;
-  std::istringstream in(slurp(p));
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    Point pt{0, 0, line};
-    // Fluxes below 1e-99 are written without the exponent letter ("1.23456-130").
-    std::string f;
-    if (!(fields >> pt.wlam >> f)) {
-      ADD_FAILURE() << p << ": unreadable record '" << line << "'";
-      continue;
-    }
-    const auto sign = f.find_first_of("+-", 1);
-    if (f.find('E') == std::string::npos && sign != std::string::npos) f.insert(sign, "E");
-    pt.flux = std::strtod(f.c_str(), nullptr);
-    out.push_back(pt);
-  }
-  return out;
-}
 
 class Example : public korvane::e2e::RunFolder {
  protected:
@@ -109,8 +84,8 @@ TEST_F(Example, ContinuumSpectrumOfTheHotStar) {
   const auto [status, report] = run();
   ASSERT_EQ(status, 0) << "the end of the report: " << last_line(report) << "\nrun folder: " << dir();
 
-  const auto spectrum = read_points(dir() / "fort.7");
-  const auto continuum = read_points(dir() / "fort.17");
+  const auto spectrum = read_points(read("fort.7"));
+  const auto continuum = read_points(read("fort.17"));
   ASSERT_GT(spectrum.size(), 1000u);
   ASSERT_GE(continuum.size(), 2u);
 
@@ -199,7 +174,7 @@ TEST_F(Example, BalmerLinesAtTheirWavelengthsGrowWithGravity) {
     set_range("4200. 6700. 10. 0. 1e-4 1.");
     const auto [status, report] = run();
     ASSERT_EQ(status, 0) << last_line(report);
-    const auto spectrum = read_points(dir() / "fort.7");
+    const auto spectrum = read_points(read("fort.7"));
     ASSERT_GT(spectrum.size(), 1000u);
     for (const Line& l : lines) (*model ? g3 : g4).push_back(measure_line(spectrum, l.air));
   }
@@ -235,8 +210,8 @@ TEST_F(Example, FeautrierSolverAgreesWithTheDefaultSolver) {
     }
     const auto [status, report] = run();
     ASSERT_EQ(status, 0) << last_line(report);
-    spectrum[k] = read_points(dir() / "fort.7");
-    continuum[k] = read_points(dir() / "fort.17");
+    spectrum[k] = read_points(read("fort.7"));
+    continuum[k] = read_points(read("fort.17"));
   }
   ASSERT_GT(spectrum[0].size(), 1000u);
   ASSERT_EQ(spectrum[1].size(), spectrum[0].size());
@@ -311,7 +286,7 @@ TEST_F(Example, OpacityProjectFractions) {
   EXPECT_GT(h1, 1e-4) << line;
   // Fractions replace the balance of every element with data; the others keep theirs.
   EXPECT_NE(report.find(" OP data for element no.   3 do not exist"), std::string::npos);
-  EXPECT_GT(read_points(dir() / "fort.7").size(), 1000u);
+  EXPECT_GT(read_points(read("fort.7")).size(), 1000u);
 }
 
 // The He II lines of an O star (44000 K, log g 4.5): 4686 and 5411 from the
@@ -337,7 +312,7 @@ class OStar : public Example {
     status_ = status;
     report_ = report;
     if (status != 0) return {};
-    return read_points(dir() / "fort.7");
+    return read_points(read("fort.7"));
   }
   int status_ = 0;
   std::string report_;

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using korvane::e2e::slurp;
-
-struct Point {
-  double wlam, flux;
-};
-
-std::vector<Point> read_points(const fs::path& p) {
-  std::vector<Point> out;
-  std::istringstream in(slurp(p));
-  for (Point pt{}; in >> pt.wlam >> pt.flux;) out.push_back(pt);
-  return out;
-}
+using korvane::e2e::Point;
+using korvane::e2e::read_points;
 
 class PhotoionisationRun : public korvane::e2e::RunFolder {
  protected:
@@ -46,8 +35,8 @@ TEST_F(PhotoionisationRun, SpectrumOverAllSetsWithTheTablesInTheirRanges) {
   ASSERT_EQ(with.status, 0) << with.out.substr(with.out.size() > 2000 ? with.out.size() - 2000 : 0);
   EXPECT_EQ(with.out.find("not available"), std::string::npos);
   EXPECT_NE(with.out.find("   1.00     2    82259.000       4"), std::string::npos);  // the set of "fort.50"
-  const std::vector<Point> a = read_points(dir() / "fort.7");
-  EXPECT_GT(read_points(dir() / "fort.17").size(), 30u);  // one record per set boundary
+  const std::vector<Point> a = read_points(read("fort.7"));
+  EXPECT_GT(read_points(read("fort.17")).size(), 30u);  // one record per set boundary
   ASSERT_GT(a.size(), 4000u);
   for (const Point& p : a) ASSERT_TRUE(std::isfinite(p.flux) && p.flux > 0) << p.wlam;
 
@@ -56,7 +45,7 @@ TEST_F(PhotoionisationRun, SpectrumOverAllSetsWithTheTablesInTheirRanges) {
   fs::remove(dir() / "fort.50");
   const auto without = run();
   ASSERT_EQ(without.status, 0);
-  const std::vector<Point> b = read_points(dir() / "fort.7");
+  const std::vector<Point> b = read_points(read("fort.7"));
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t k = 0; k < a.size(); ++k) {
     ASSERT_EQ(a[k].wlam, b[k].wlam);

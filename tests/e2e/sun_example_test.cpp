@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::e2e::last_line;
-using korvane::e2e::slurp;
-
-struct Point {
-  double w, f;
-};
-
-std::vector<Point> points(const std::string& text) {
-  std::vector<Point> v;
-  std::istringstream in(text);
-  for (Point p; in >> p.w >> p.f;) v.push_back(p);
-  return v;
-}
+using korvane::e2e::Point;
+using korvane::e2e::read_points;
 
 class SunExample : public korvane::e2e::RunFolder {
  protected:
@@ -51,20 +40,20 @@ class SunExample : public korvane::e2e::RunFolder {
 TEST_F(SunExample, MetalLinesBelowTheContinuumAtTheirWavelengths) {
   run_korvane();
   if (HasFatalFailure()) return;
-  const auto s = points(read("fort.7"));
-  const auto c = points(read("fort.17"));
+  const auto s = read_points(read("fort.7"));
+  const auto c = read_points(read("fort.17"));
   ASSERT_GT(s.size(), 5000u);
   ASSERT_GE(c.size(), 2u);
-  EXPECT_NEAR(s.front().w, 5000.0, 1e-3);
-  EXPECT_GT(s.back().w, 5099.0);
+  EXPECT_NEAR(s.front().wlam, 5000.0, 1e-3);
+  EXPECT_GT(s.back().wlam, 5099.0);
   const auto cont = [&c](double w) {
-    auto hi = std::lower_bound(c.begin(), c.end(), w, [](const Point& p, double x) { return p.w < x; });
+    auto hi = std::lower_bound(c.begin(), c.end(), w, [](const Point& p, double x) { return p.wlam < x; });
     if (hi == c.begin()) ++hi;
     if (hi == c.end()) --hi;
     const Point lo = *(hi - 1);
-    return lo.f + (hi->f - lo.f) * (w - lo.w) / (hi->w - lo.w);
+    return lo.flux + (hi->flux - lo.flux) * (w - lo.wlam) / (hi->wlam - lo.wlam);
   };
-  for (const Point& p : s) ASSERT_LE(p.f / cont(p.w), 1.001) << p.w;
+  for (const Point& p : s) ASSERT_LE(p.flux / cont(p.wlam), 1.001) << p.wlam;
 
   // Strong Fe I lines of the list: the deepest point within 0.25 A lies
   // within 0.05 A of the list wavelength, and the table names the line
@@ -73,11 +62,12 @@ TEST_F(SunExample, MetalLinesBelowTheContinuumAtTheirWavelengths) {
   for (const double line : {5006.118, 5012.068, 5041.756, 5051.635, 5083.338}) {
     const Point* best = nullptr;
     for (const Point& p : s) {
-      if (std::abs(p.w - line) <= 0.25 && (!best || p.f / cont(p.w) < best->f / cont(best->w))) best = &p;
+      if (std::abs(p.wlam - line) <= 0.25 && (!best || p.flux / cont(p.wlam) < best->flux / cont(best->wlam)))
+        best = &p;
     }
     ASSERT_NE(best, nullptr) << line;
-    EXPECT_NEAR(best->w, line, 0.05) << line;
-    EXPECT_LT(best->f / cont(best->w), 0.4) << line;
+    EXPECT_NEAR(best->wlam, line, 0.05) << line;
+    EXPECT_LT(best->flux / cont(best->wlam), 0.4) << line;
     char key[32];
     std::snprintf(key, sizeof key, "%11.3f   Fe  I", line);
     const auto at = table.find(key);

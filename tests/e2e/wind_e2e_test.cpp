@@ -23,22 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using korvane::e2e::slurp;
-
-struct Point {
-  double wlam, flux;
-};
-
-std::vector<Point> read_points(const std::string& text) {
-  std::vector<Point> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream f(line);
-    Point p{};
-    if (f >> p.wlam >> p.flux) out.push_back(p);
-  }
-  return out;
-}
+using korvane::e2e::Point;
+using korvane::e2e::read_points;
 
 // Linear interpolation in a table of increasing wavelengths.
 double at(const std::vector<Point>& t, double w) {
