@@ -8,11 +8,9 @@
 // - writing a full table of 21 x 20 points and 10,000 wavelengths (at most
 //   3 s unformatted, 10 s with the text table).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,36 +23,23 @@
 #include "optable/grid.hpp"
 #include "optable/records.hpp"
 #include "synthesis/records.hpp"
+#include "temp_folder.hpp"
 #include "tools/tabrook/tabrook.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace korvane;
 
 constexpr double C_NM = 2.997925e17;
 constexpr int kLines = 1000000;
 
-// A scratch folder made the working directory while the benchmark runs.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "bench_optable_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    dir_ = tmpl;
-    here_ = fs::current_path();
-    fs::current_path(dir_);
+// A scratch folder, the working folder while the benchmark runs; the units
+// are closed before it is removed.
+struct Scratch : korvane::bench::TempFolder {
+  Scratch() : TempFolder("bench_optable") {
+    if (ok()) enter();
   }
-  ~Scratch() {
-    if (dir_.empty()) return;
-    io::reset_all();
-    fs::current_path(here_);
-    fs::remove_all(dir_);
-  }
-  bool ok() const { return !dir_.empty(); }
-
- private:
-  fs::path dir_, here_;
+  ~Scratch() { io::reset_all(); }
 };
 
 // The list: Fe I and Fe II from 300 to 1300 nm, 1e-3 nm apart, strong
