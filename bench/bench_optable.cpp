@@ -125,7 +125,7 @@ void BM_InilinGridText(benchmark::State& state) {
 BENCHMARK(BM_InilinGridText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One grid point's 99,850 points in 50 sets of 2000 points, reduced onto
-// 10,000 output wavelengths over the same range (argument: INTRPF).
+// 10,000 output wavelengths within their range (argument: INTRPF).
 void BM_CollectAndReduce(benchmark::State& state) {
   Scratch scratch;
   if (!scratch.ok()) return state.SkipWithError("no temporary folder");
@@ -138,10 +138,11 @@ void BM_CollectAndReduce(benchmark::State& state) {
   initab.INTRPF = static_cast<int>(state.range(0));
   gridf0.NFGRID = 10000;
   for (int k = 1; k <= 10000; ++k) gridf0.WLGRID(k) = 1000 * std::pow(10.0, (k - 1) / 9999.0);
-  // The points of the 50 sets, made once.
+  // The points of the 50 sets, made once; the collected ones reach a little
+  // beyond both ends of the output wavelengths, so the reduction warns of none.
   static std::vector<double> freq(100000), kappa(100000);
   for (int n = 0; n < 100000; ++n) {
-    const double wl = 1000 * std::pow(10.0, n / 99849.0);
+    const double wl = 999 * std::pow(10010.0 / 999, n / 99849.0);
     freq[static_cast<std::size_t>(n)] = CLIGHT_ANG / wl;
     kappa[static_cast<std::size_t>(n)] = 1e-9 * (1.5 + std::sin(wl));
   }
