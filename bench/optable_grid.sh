@@ -9,21 +9,19 @@
 # (target: at most 2 us, so under 30 s for the 110 points).
 #
 # Usage: bench/optable_grid.sh   (needs /usr/bin/time; builds the release
-#                                 preset when needed)
+#                                 preset when needed, KORVANE_BIN: use the
+#                                 programs of that folder instead)
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(dirname "$here")
-bin="$root/build/release"
 if [ ! -x /usr/bin/time ]; then
   echo "optable_grid.sh: /usr/bin/time is needed; skipped"
   exit 0
 fi
-{ [ -f "$bin/CMakeCache.txt" ] || (cd "$root" && cmake --preset release); } >/dev/null
-(cd "$root" && cmake --build --preset release --target korvane -j "${JOBS:-3}") >/dev/null
+# shellcheck source=../examples/programs.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples/programs.sh" korvane
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "${log:-}"' EXIT
 cp "$root/examples/hot_star/"{h1.dat,he1.dat,he2.dat,input} "$work/"
 cat >"$work/keys" <<'KEYS'
 IFMOL=0 IIRWIN=0 IPFEXO=0
@@ -47,7 +45,11 @@ cat >"$work/fort.2" <<'GRID'
 10000 0 500 100000
 'table.txt' 0
 GRID
-(cd "$work" && /usr/bin/time -f "%e %U %S %M" -o time.txt "$bin/korvane" <input >report.txt 2>&1)
+if ! (cd "$work" && /usr/bin/time -f "%e %U %S %M" -o time.txt "$bin/korvane" <input >report.txt 2>&1); then
+  echo "optable_grid.sh: korvane failed; the end of its report:" >&2
+  tail -n 5 "$work/report.txt" >&2
+  exit 1
+fi
 points=$(awk '/nfr,nfgrid/ {s += $2} END {print s}' "$work/report.txt")
 echo "korvane, opacity table of 11 x 10 points; $(nproc) cores, one used"
 awk -v points="$points" '{

@@ -6,12 +6,11 @@
 #
 # Usage: bench/solar_lines.sh [LIST]   (default: shared/data/lines/bench-3000-8000.txt
 #                                       beside the repository)
-# Needs python3 and /usr/bin/time; builds the release preset when needed.
+# Needs python3 and /usr/bin/time; builds the release preset when needed
+# (KORVANE_BIN: use the programs of that folder instead).
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(dirname "$here")
-bin="$root/build/release"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 list=${1:-"$root/../shared/data/lines/bench-3000-8000.txt"}
 if [ ! -f "$list" ]; then
   echo "solar_lines.sh: no line list at $list; skipped"
@@ -21,11 +20,18 @@ if [ ! -x /usr/bin/time ]; then
   echo "solar_lines.sh: /usr/bin/time is needed; skipped"
   exit 0
 fi
-{ [ -f "$bin/CMakeCache.txt" ] || (cd "$root" && cmake --preset release); } >/dev/null
-(cd "$root" && cmake --build --preset release --target korvane tabrook -j "${JOBS:-3}") >/dev/null
+# shellcheck source=../examples/programs.sh
+source "$root/examples/programs.sh" korvane tabrook
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "${log:-}"' EXIT
+
+# Program $1 failed: the end of its output $2, and the script stops.
+failed() {
+  echo "solar_lines.sh: $1 failed; the end of its output:" >&2
+  tail -n 5 "$2" >&2
+  exit 1
+}
 
 # One run: the example, the range 4000-5000 A, the binary list made from
 # the text list given.
@@ -35,8 +41,14 @@ run_case() {
   mkdir -p "$d"
   cp -R "$root/examples/sun/." "$d/"
   sed -i '6s/.*/4000. 5000. 3. 0. 1e-4 0.01   wavelength range (A), cutoff (A), -, opacity ratio, spacing (A)/' "$d/fort.55"
-  (cd "$d" && "$bin/tabrook" <"$text" >tabrook.txt && mv fort.12 lines.bin && printf "'lines.bin' 1\n" >fort.3)
-  (cd "$d" && /usr/bin/time -f "%e %U %S %M" -o time.txt "$bin/korvane" <input >report.txt 2>&1)
+  if ! (cd "$d" && "$bin/tabrook" <"$text" >tabrook.txt 2>&1); then
+    failed tabrook "$d/tabrook.txt"
+  fi
+  mv "$d/fort.12" "$d/lines.bin"
+  printf "'lines.bin' 1\n" >"$d/fort.3"
+  if ! (cd "$d" && /usr/bin/time -f "%e %U %S %M" -o time.txt "$bin/korvane" <input >report.txt 2>&1); then
+    failed korvane "$d/report.txt"
+  fi
   local kept points
   kept=$(awk '/LINES - TOTAL/ {s += $NF} END {print s}' "$d/report.txt")
   points=$(wc -l <"$d/fort.7")
