@@ -51,7 +51,8 @@ void wind_geometry() {
     // The wind driver builds no molecular line sample, so the lists of
     // record B4 and "fort.3" add nothing to a wind spectrum: say so.
     if (molflg.IFMOL > 0 && moltot.NMLIST > 0 && basicm.MODRUN != 2)
-      io::write_list(6, "INIBL0: molecular line lists are not used in the wind mode; their lines are left out");
+      io::write_list(6,
+                     "INIBL0: molecular line lists are not used in the wind mode; their lines are left out");
     if (velaux.VELMAX >= 0) {
       velset();
       radtem();
