@@ -35,15 +35,27 @@ CrossArray CROSS;
 Array1<double, MFRQ> ABSO, EMIS, SCAT;
 Array1<double, MFRQ> ABSOC, EMISC, SCATC;
 
-}  // namespace
-
-namespace setup {
-
+// Number of continuum points from CUTOFS.
 int standard_continuum_points(double cutofs) {
   const double bounded = std::clamp(cutofs, -1e9, 1e9);  // within the range of a float
   const double n = std::trunc(static_cast<double>(static_cast<float>(bounded)));
   if (n == 0) return 2000;
   return static_cast<int>(std::clamp(n, 2.0, static_cast<double>(MFRQ)));
+}
+
+}  // namespace
+
+namespace setup {
+
+void continuum_grid() {
+  const int nc = standard_continuum_points(alsave.SCUTFS);
+  basnum.NFREQC = nc;
+  const double first = std::log(limpar.ALAM0);
+  const double d = (std::log(nxtini.ALAST) - first) / (nc - 1);
+  for (int ij = 1; ij <= nc; ++ij) {
+    freqsy.WLAMC(ij) = std::exp(first + (ij - 1) * d);
+    freqsy.FREQC(ij) = 2.997924968320205e17 / freqsy.WLAMC(ij);
+  }
 }
 
 void wind_geometry() {
@@ -177,14 +189,8 @@ void reference_opacity() {
     }
   } else if (basicm.ISPHER <= 0) {
     // Continuum grid log-equidistant in wavelength (nm) over the run.
-    const int nc = standard_continuum_points(alsave.SCUTFS);
-    basnum.NFREQC = nc;
-    const double first = std::log(limpar.ALAM0);
-    const double d = (std::log(nxtini.ALAST) - first) / (nc - 1);
-    for (int ij = 1; ij <= nc; ++ij) {
-      freqsy.WLAMC(ij) = std::exp(first + (ij - 1) * d);
-      freqsy.FREQC(ij) = 2.997924968320205e17 / freqsy.WLAMC(ij);
-    }
+    continuum_grid();
+    const int nc = basnum.NFREQC;
     crosew(CROSS);
     for (int id = 1; id <= nd; ++id) {
       opacon(id, CROSS, ABSOC, EMISC, SCATC);

@@ -45,11 +45,12 @@ void spectral_range();
 // constants and occupation probabilities, and the Voigt tables.
 void load_tables();
 
-// Number of continuum points of the standard mode (NDSTEP not 0) and of the
-// opacity-table points: CUTOFS in single precision, truncated, 0 meaning
-// 2000; kept within 2..MFRQ, as the wind-mode grid is, so that the log step
-// is defined and the grid fits.
-int standard_continuum_points(double cutofs);
+// Continuum grid of the standard mode (NDSTEP not 0) and of an
+// opacity-table point: NFREQC from CUTOFS (in single precision, truncated,
+// 0 meaning 2000; kept within 2..MFRQ, as the wind-mode grid is, so that
+// the log step is defined and the grid fits), WLAMC uniform in ln(lambda)
+// from ALAM0 to ALAST (nm), and FREQC.
+void continuum_grid();
 
 // Reference continuum opacity ABSREF (standard mode, NDSTEP = 0) or the
 // continuum opacity ABSCON on the continuum grid (MODRUN <= 2 only).

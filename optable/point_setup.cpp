@@ -92,14 +92,8 @@ void inibl1(int /*IGRD*/) {
   limpar.FRFIN = C_NM_F / nxtini.ALAST;
 
   // Continuum grid, uniform in ln(lambda) over the point's range.
-  const int NFREQC = setup::standard_continuum_points(alsave.SCUTFS);
-  basnum.NFREQC = NFREQC;
-  const double first = std::log(limpar.ALAM0);
-  const double d = (std::log(nxtini.ALAST) - first) / (NFREQC - 1);
-  for (int i = 1; i <= NFREQC; ++i) {
-    freqsy.WLAMC(i) = std::exp(first + (i - 1) * d);
-    freqsy.FREQC(i) = C_NM_F / freqsy.WLAMC(i);
-  }
+  setup::continuum_grid();
+  const int NFREQC = basnum.NFREQC;
 
   // Continuum of depth 1, and its inner points in the continuum table.
   crosew(CROSS);
