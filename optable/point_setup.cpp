@@ -64,6 +64,13 @@ void inibl1(int /*IGRD*/) {
   double lam0 = 0;
   double lam1 = 0;
   point_range(T, lam0, lam1);
+  // A start given in Angstrom with the default end 1e9/T (or a given end)
+  // can leave no range at a hot point: say so here, not by a point
+  // without collected opacities.
+  if (!(lam1 > lam0)) {
+    stop_run(" inibl1: at " + point_label() + " the range of control-file record B3 runs from " +
+             message_number(lam0) + " to " + message_number(lam1) + " A: its end must lie above its start");
+  }
   blapar.CUTOFF = alsave.SCUTOF;
   blapar.OPRMIN = alsave.SOPRMN;
   if (alsave.SOPRMN == 0) {

@@ -153,6 +153,28 @@ TEST_F(PointSetup, AContinuumWithoutLogarithmStops) {
   }
 }
 
+TEST_F(PointSetup, ARangeWithoutLengthStops) {
+  // A start in Angstrom beyond the default end 1e9/T of a hot point, an end
+  // below the start, and an end equal to it.
+  const struct {
+    double T, salam0, salast;
+    std::string range;
+  } cases[] = {
+      {4e5, 3000, 0, "3000 to 2500"},
+      {1e4, 4500, 4000, "4500 to 4000"},
+      {1e4, -2, 2500, "2500 to 2500"},
+  };
+  for (const auto& c : cases) {
+    alsave.SALAM0 = c.salam0;
+    alsave.SALAST = c.salast;
+    point(c.T, 1e15);
+    EXPECT_EQ(optable_tests::stop_of([] { inibl1(0); }),
+              " inibl1: at grid point 1, 1 (T = " + message_number(c.T) +
+                  " K, density value 1e-09) the range of control-file record B3 runs from " + c.range +
+                  " A: its end must lie above its start");
+  }
+}
+
 TEST_F(PointSetup, ReferenceOpacityOnTheSetGridAsItStands) {
   // Run mode 2 (table mode -4): the smaller total extinction of the two
   // set edges, here placed on the ends of the point's continuum grid.
