@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs korvane on a bundled example in a fresh scratch folder and shows where
-# the spectrum and the continuum are. The default example, hot_star, is the
+# the spectrum, the continuum and (when the run writes one) the line
+# identification table are. The default example, hot_star, is the
 # continuum spectrum of a hot star (hydrogen and helium, Teff 15000 K,
 # log g 4) from 900 to 40000 A. The run folder gets the example's files and
 # a copy of the project's data tables (data/).
@@ -35,6 +36,9 @@ echo "Example $example run in $run"
 echo "  report:    $run/report.txt"
 echo "  spectrum:  $run/fort.7 ($(wc -l <"$run/fort.7") points, wavelength in A and H_lambda)"
 echo "  continuum: $run/fort.17 ($(wc -l <"$run/fort.17") points)"
+if [ -s "$run/fort.12" ]; then
+  echo "  line identities: $run/fort.12 ($(wc -l <"$run/fort.12") lines)"
+fi
 echo
 echo "First lines of the spectrum:"
 head -n 5 "$run/fort.7"

@@ -1,5 +1,5 @@
-// The worked examples of the user's guide, run as a user runs them: the
-// scripts of examples/ with the programs of this build.  Each one's output
+// The worked examples of the README and the user's guide, run as a user runs
+// them: the scripts of examples/ with the programs of this build.  Each one's output
 // file must exist with the columns the guide documents.
 #include <gtest/gtest.h>
 
@@ -23,18 +23,38 @@ using korvane::e2e::slurp;
 
 class GuideExample : public korvane::e2e::RunFolder {
  protected:
-  // Runs examples/<script> with the run folder "run" below the test's
-  // folder; the exit status, and what it printed into out_.
-  int run_script(const std::string& script) {
+  // Runs examples/<script> (for run.sh on EXAMPLE when one is named) with
+  // the run folder FOLDER below the test's folder; the exit status, and
+  // what it printed into out_.
+  int run_script(const std::string& script, const std::string& example = "",
+                 const std::string& folder = "run") {
     const std::string cmd = "cd '" + dir().string() + "' && KORVANE_BIN='" + KORVANE_BIN_DIR + "' '" +
-                            KORVANE_EXAMPLES + "/" + script + "' run > script.txt 2>&1";
+                            KORVANE_EXAMPLES + "/" + script + "' " + example + " " + folder +
+                            " > script.txt 2>&1";
     const int raw = std::system(cmd.c_str());
     out_ = read("script.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  fs::path run_dir() const { return dir() / "run"; }
+  fs::path run_dir(const std::string& folder = "run") const { return dir() / folder; }
   std::string out_;
 };
+
+TEST_F(GuideExample, TheReadmesSolarExampleInBothFormsOfItsList) {
+  // "examples/run.sh sun" with the text list, "examples/run_sun.sh" with the
+  // list converted by tabrook: each says where its files are, and both give
+  // the same spectrum and identification table.
+  ASSERT_EQ(run_script("run.sh", "sun", "text"), 0) << out_;
+  for (const char* file : {"/fort.7 (", "/fort.17 (", "/fort.12 ("})
+    EXPECT_NE(out_.find((run_dir("text").string() + file)), std::string::npos) << file << "\n" << out_;
+  ASSERT_EQ(run_script("run_sun.sh", "", "binary"), 0) << out_;
+  EXPECT_NE(out_.find(run_dir("binary").string() + "/fort.7 ("), std::string::npos) << out_;
+  EXPECT_TRUE(fs::exists(run_dir("binary") / "lines.bin"));
+  for (const char* file : {"fort.7", "fort.17", "fort.12"}) {
+    const std::string text = slurp(run_dir("text") / file);
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 50) << file;
+    EXPECT_TRUE(text == slurp(run_dir("binary") / file)) << file;
+  }
+}
 
 TEST_F(GuideExample, KerluneConvolutionOfTheExample) {
   ASSERT_EQ(run_script("convolve.sh"), 0) << out_;
