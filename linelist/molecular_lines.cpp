@@ -290,7 +290,6 @@ void inmoli(int ILIST) {
   moltot.NMLIN(ILIST) = IL;
   moltot.NMLCUM(ILIST) += IL;
   alendm.WLMEND(ILIST) = passed ? C_NM / FR0 : limpar.ALAM0 - CUTOFF;
-  lblank.ISETNO = 0;
   const std::string dashes = "' " + std::string(44, '-') + "'";
   io::write_fmt(
       6, "(/" + dashes + "/' MOLECULAR LINES - FROM UNIT ',I3,', FILE  ',A,':',F8.3,' M'/" + dashes + "/)",
