@@ -107,6 +107,7 @@ void inmoli(int ILIST) {
   }
   const bool binary = lispar.IBIN(ILIST) != 0;
   const std::string listfn(lispar.LISTFN(ILIST).trimmed());
+  refuse_identification_file("inmoli: molecular list " + std::to_string(ILIST), listfn);
   io::open(IUNIT, listfn, "OLD", binary ? "UNFORMATTED" : "FORMATTED");
 
   // 3. The molecule-code table.
