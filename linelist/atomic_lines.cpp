@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
