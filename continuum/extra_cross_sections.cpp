@@ -161,7 +161,7 @@ void planck(const Freq& FR, int N, double T, Freq& PL, Freq& SE) {
   for (int ij = 1; ij <= N; ++ij) {
     const double E = std::exp(kHK * FR(ij) / T);
     const double F = kF15 * FR(ij);
-    PL(ij) = 0.014743 * F * F * F / (E - 1);
+    PL(ij) = 0.014743 * (F * F * F) / (E - 1);
     SE(ij) = 1 - 1 / E;
   }
 }
