@@ -110,12 +110,17 @@ TEST_F(LevelChange, EveryMode) {
        {"0 3 0 0 0 0 5.", "0 7 9 9 9 9 0.", "3 0 0 0 0 0 0."},
        [&](int k, int id) { return k == 3 ? P(3, id) : lte[k - 1][id - 1]; },
        1e-12},
+      {"MODE > 2 after a copy record whose MODE is above 2 as well",
+       {"1 3 0 0 0 0 0.", "0 3 0 0 0 0 0.", "3 4 0 0 0 0 0."},
+       [&](int k, int id) { return k == 2 ? lte[1][id - 1] : P(k, id); },
+       1e-12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (int id = 1; id <= 2; ++id) {
       for (int k = 1; k <= 3; ++k) modelp.LEVPOP(k, id) = model_pop(k, id);
     }
+    popwrk.POPLTN.fill(0);  // nothing left from the case before
     run_change(c.records);
     for (int id = 1; id <= 2; ++id) {
       for (int k = 1; k <= 3; ++k) {
