@@ -276,6 +276,7 @@ void molini() {
 void moleq_unload() {
   mq = MoleqState{};
   molflg.NMOLEC = 0;
+  molpar.MOLNAM.fill(FixedString<8>());
 }
 
 }  // namespace korvane
