@@ -150,11 +150,16 @@ void inpbf() {
   // Coefficients beyond the program's levels change no level of the run.
   const int NCOEF = std::min(NUMP - ISKIP, basnum.NLEVEL);
 
-  // Both scales and every coefficient used enter as logarithms.
+  // Both scales and every coefficient used enter as logarithms; the
+  // interpolation needs the file's depths in increasing order.
   for (int D = 1; D <= NDPTH; ++D) {
     if (!(DEPTHS(D) > 0)) {
       refuse_bfactors("depth " + std::to_string(D) + " of the depth scale is " + number(DEPTHS(D)) +
                       ", not positive");
+    }
+    if (D > 1 && !(DEPTHS(D) > DEPTHS(D - 1))) {
+      refuse_bfactors("depth " + std::to_string(D) + " of the depth scale, " + number(DEPTHS(D)) +
+                      ", is not above the one before, " + number(DEPTHS(D - 1)));
     }
     for (int K = 1; K <= NCOEF; ++K) {
       if (!(VALUES(ISKIP + K, D) > 0)) {

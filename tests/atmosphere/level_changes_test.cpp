@@ -265,6 +265,10 @@ TEST_F(Bfactors, RefusedFiles) {
       {"101 4\n", "NDPTH = 101"},
       {"2 -1655\n", "NUMPAR = -1655: more values per depth record than the limit 1654"},
       {"2 5\n 1e-3 0.\n 1 1 1 2 2\n 1 1 1 2 2\n", "depth 2 of the depth scale is 0, not positive"},
+      {"3 5\n 1e-3 1. 1.\n 1 1 1 2 2\n 1 1 1 2 2\n 1 1 1 2 2\n",
+       "depth 3 of the depth scale, 1, is not above the one before, 1"},
+      {"2 5\n 1. 1e-3\n 1 1 1 2 2\n 1 1 1 2 2\n",
+       "depth 2 of the depth scale, 0.001, is not above the one before, 1"},
       {"2 6\n 1e-3 1.\n 1 1 1 2 2 2\n 1 1 1 2 0 2\n", "depth record 2: the coefficient of level 2 is 0"},
       {"2 6\n 1e-3 1.\n 1 1 1 -3 2 2\n 1 1 1 2 2 2\n", "depth record 1: the coefficient of level 1 is -3"},
   };
