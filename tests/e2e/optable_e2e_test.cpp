@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvane::e2e::RunResult;
-using korvane::e2e::slurp;
 
 const double C_F = static_cast<double>(2.997925e18f);  // c, A/s, as the table takes it
 
