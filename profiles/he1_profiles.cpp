@@ -90,6 +90,11 @@ double read_block(int ihe, int j) {
   double wave = 0;
   double ne = 0;
   io::read_fmt(kUnit, "(/9X,I2,7X,F10.3,13X,I2,6X,E8.1,7X,I3/)", line, wave, jne, ne, nwl);
+  if (!(ne > 0)) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", ne);
+    reject(ihe, j, std::string("electron density ") + value + " is not positive");
+  }
   const int limit = ihe == 1 ? M447WL : MHE1WL;
   if (nwl > limit) {
     reject(ihe, j, std::to_string(nwl) + " wavelength points, more than the limit " + std::to_string(limit));
@@ -146,9 +151,14 @@ double at_offset(int ihe, const Table& t, int k, double zlne, double dlam) {
 
 void he1ini() {
   io::open(kUnit, kFile, "OLD");
-  for (int j = 1; j <= M447NE; ++j) pro447.XNE447(j) = read_block(1, j);
-  for (int ihe = 2; ihe <= 4; ++ihe) {
-    for (int j = 1; j <= MHE1NE; ++j) prohe1.XNEHE1(j) = read_block(ihe, j);
+  for (int ihe = 1; ihe <= 4; ++ihe) {
+    const auto xne = [ihe](int j) -> double& { return ihe == 1 ? pro447.XNE447(j) : prohe1.XNEHE1(j); };
+    for (int j = 1; j <= (ihe == 1 ? M447NE : MHE1NE); ++j) {
+      xne(j) = read_block(ihe, j);
+      // The density brackets and quadratics need increasing densities
+      // (equal ones would divide by zero).
+      if (j > 1 && !(xne(j) > xne(j - 1))) reject(ihe, j, "the electron densities do not increase");
+    }
   }
   io::close(kUnit);
 }

@@ -75,6 +75,17 @@ void read_block(int L) {
   io::read_fmt(kUnit, "(2X,I4,F10.3,5F12.3)", nt, he2dat.TTHE2.slice(1, nt));
   int ne = peek_count(L, "(2X,I4)", "densities", 3, MHE2NE);
   io::read_fmt(kUnit, "(2X,I4,F10.2,5F12.2/4X,5F12.2)", ne, he2dat.ANEHE2.col(L, 1, ne));
+  // The brackets and quadratics need increasing grids (equal values would divide by zero).
+  for (int t = 2; t <= nt; ++t) {
+    if (!(he2dat.TTHE2(t) > he2dat.TTHE2(t - 1))) {
+      reject(L, "temperature " + std::to_string(t) + ": the temperatures do not increase");
+    }
+  }
+  for (int e = 2; e <= ne; ++e) {
+    if (!(he2dat.ANEHE2(e, L) > he2dat.ANEHE2(e - 1, L))) {
+      reject(L, "density " + std::to_string(e) + ": the densities do not increase");
+    }
+  }
   io::read_fmt(kUnit, "(1X)");
   for (int e = 1; e <= ne; ++e) {
     for (int t = 1; t <= nt; ++t) {

@@ -213,17 +213,22 @@ void linopw(int ID, Array1<double, MFRQ>& ABLIN, Array1<double, MFRQ>& EMLIN) {
     // Line-centre opacity per unit profile, with stimulated emission at the
     // line's own frequency; with radiation temperatures the lower level of an
     // LTE line follows the temperature of its slot, and the line emits with
-    // the local Planck function like a non-LTE line.
+    // the local Planck function like a non-LTE line. The two forms take
+    // their factors in different orders, which their roundings keep.
     double AB0 = 0, SL0 = 0;
     const bool lte = INNLT == 0 && !trad;
     if (INNLT == 0) {
       const double E = std::exp(-FR0 * HKT);
-      const double TRL = trad ? opavel.TRADIA(ipotls.LINPOT(IL), ID) : modelp.TEMP(ID);
-      const double boltz = trad ? double(lintot.LINELO(IL)) / TRL : double(lintot.LINELO(IL)) * TEM1;
-      AB0 = modelp.POPNU(ID, ION, Z) * std::exp(double(lintot.LINGFL(IL)) - boltz) * DOP1 * (1 - E);
+      const double POPNU = modelp.POPNU(ID, ION, Z);
+      const double GFL = lintot.LINGFL(IL);
+      const double ELO = lintot.LINELO(IL);
       if (trad) {
+        const double TRL = opavel.TRADIA(ipotls.LINPOT(IL), ID);
+        AB0 = (1 - E) * POPNU * std::exp(GFL - ELO / TRL) * DOP1;
         const double F15 = 1e-15 * FR0;
         SL0 = 0.014743 * (F15 * F15 * F15) * E / (1 - E);
+      } else {
+        AB0 = POPNU * std::exp(GFL - ELO * TEM1) * DOP1 * (1 - E);
       }
     } else {
       nonlte_centre(IL, INNLT, Z, ION, ID, TEM1, DOP1, AB0, SL0);

@@ -130,6 +130,10 @@ TEST_F(He1, BadTablesStopWithAMessage) {
          b.dlam = {-1.0, 0.0};
        },
        " he1ini: ./data/he1prf.dat: line 4387.93, density 4: an end offset is 0\n"},
+      {1, 1, [](He1Block& b) { b.ne = 0; },
+       " he1ini: ./data/he1prf.dat: line 4471.50, density 1: electron density 0 is not positive\n"},
+      {3, 4, [](He1Block& b) { b.ne = 1e15; },  // that of density 3
+       " he1ini: ./data/he1prf.dat: line 4026.20, density 4: the electron densities do not increase\n"},
   };
   for (const Case& c : cases) {
     io::reset_all();

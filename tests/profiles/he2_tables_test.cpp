@@ -159,6 +159,16 @@ TEST_F(He2Tables, BadTablesStopWithAMessage) {
          b.offsets = {0.0, 0.00005, 0.5};
        },
        " he2ini: ./data/he2prf.dat: table line 5 offset 2: the offsets (raised to 1e-4) do not increase\n"},
+      {6,
+       [](He2Block& b) {
+         b.logt = {4.0, 4.3, 4.3};
+       },
+       " he2ini: ./data/he2prf.dat: table line 6 temperature 3: the temperatures do not increase\n"},
+      {11,
+       [](He2Block& b) {
+         b.logne = {14, 15, 14.5, 15.5, 16};
+       },
+       " he2ini: ./data/he2prf.dat: table line 11 density 3: the densities do not increase\n"},
       {8, [](He2Block& b) { b.i = 4, b.j = 5; },
        " he2ini: ./data/he2prf.dat: table line 8 is 4 -> 5, but the line at that place is 3 -> 4\n"},
   };

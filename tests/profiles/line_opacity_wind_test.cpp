@@ -11,6 +11,7 @@
 #include "atmosphere/records.hpp"
 #include "common/records.hpp"
 #include "control/records.hpp"
+#include "linelist/damping.hpp"
 #include "linelist/records.hpp"
 #include "profiles/line_opacity.hpp"
 #include "profiles/records.hpp"
@@ -250,6 +251,25 @@ TEST_F(WindLines, RadiationTemperatureLines) {
   run(1);
   const double factor = std::exp(lintot.LINELO(il) * (1 / t - 1 / tr));
   for (int ij = 1; ij <= kN; ++ij) EXPECT_NEAR(AB(ij), lte(ij) * factor, 1e-12 * lte(ij) * factor) << ij;
+
+  // The centre opacity to the bit, as (1 - e^(-h nu/kT)) N/U e^(gf - E/kTr)
+  // DOP1 in this order, whose roundings differ from those of the LTE line's
+  // order N/U e^(...) DOP1 (1 - e^(...)) for some of these densities.
+  double agam = 0;
+  profil(il, 26, 1, agam);
+  const double dop1 = kDopV / nu0;
+  const int ijc = linctr.IJCNTR(il);
+  const double prf = voigtk(agam, dop1 * std::abs(freqsy.FREQ(ijc) - nu0));
+  const double e = std::exp(-nu0 * (kHK * (1 / t)));
+  const double boltz = std::exp(double(lintot.LINGFL(il)) - double(lintot.LINELO(il)) / tr);
+  int differ = 0;
+  for (const double popnu : {1.3, 2.7, 3.1, 5.9, 7.3, 11.7, 13.1, 17.9}) {
+    modelp.POPNU(1, 1, 26) = popnu;
+    run(1);
+    EXPECT_EQ(AB(ijc), (1 - e) * popnu * boltz * dop1 * prf) << popnu;
+    if (popnu * boltz * dop1 * (1 - e) != (1 - e) * popnu * boltz * dop1) ++differ;
+  }
+  EXPECT_GT(differ, 0) << "no density tells the two orders apart";
 }
 
 TEST_F(WindLines, NonLteLinesEmitWithTheirSourceFunction) {
