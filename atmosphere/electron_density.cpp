@@ -47,9 +47,6 @@ void eldens(int ID, double T, double AN, double& ANE) {
     eldens_failure("temperature and particle density must be positive", ID, T, AN);
   }
   if (molflg.IFMOL > 0 && T < molflg.TMOLIM) {
-    // Before any solution the equilibrium starts from the electron fraction
-    // that molini gives it: a zero electron pressure has no next iterate.
-    if (nerela.NERELA <= 0) nerela.NERELA = T < 4000 ? 0.009999999776482582 : 0.10000000149011612;
     moleq(ID, T, AN, nerela.NERELA * AN, ANE, 0);
     nerela.NERELA = ANE / AN;
     return;

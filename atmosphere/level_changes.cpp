@@ -73,12 +73,13 @@ constexpr int MAXVAL = 1654;  // values per depth record of "bfactors"
 
 void change() {
   const int IUNIT = intkey.ICHANG;
-  int NMODE3 = 0;  // records with MODE > 2 read so far
+  // The LTE populations are solved once, at the first record that takes
+  // them: a record with IOLD not 0 takes its model level whatever its MODE.
+  bool lte_solved = false;
   for (int II = 1; II <= basnum.NLEVEL; ++II) {
     int IOLD = 0, MODE = 0, NXTOLD = 0, ISINEW = 0, ISIOLD = 0, NXTSIO = 0;
     double REL = 0;
     io::read_list(IUNIT, IOLD, MODE, NXTOLD, ISINEW, ISIOLD, NXTSIO, REL);
-    if (MODE > 2) ++NMODE3;
     if (REL == 0) REL = 1;
 
     if (IOLD != 0) {
@@ -92,8 +93,9 @@ void change() {
       check_level("ISINEW", ISINEW, basnum.NLEVEL, "the program level of the departure coefficient", II);
       check_level("ISIOLD", ISIOLD, MLEV, "the model level of the departure coefficient", II);
       check_level("NXTSIO", NXTSIO, MLEV, "the model continuum level of ISIOLD", II);
-    } else if (NMODE3 == 1) {
+    } else if (!lte_solved) {
       lte_of_new_structure();
+      lte_solved = true;
     }
 
     for (int ID = 1; ID <= basnum.ND; ++ID) {
@@ -148,11 +150,16 @@ void inpbf() {
   // Coefficients beyond the program's levels change no level of the run.
   const int NCOEF = std::min(NUMP - ISKIP, basnum.NLEVEL);
 
-  // Both scales and every coefficient used enter as logarithms.
+  // Both scales and every coefficient used enter as logarithms; the
+  // interpolation needs the file's depths in increasing order.
   for (int D = 1; D <= NDPTH; ++D) {
     if (!(DEPTHS(D) > 0)) {
       refuse_bfactors("depth " + std::to_string(D) + " of the depth scale is " + number(DEPTHS(D)) +
                       ", not positive");
+    }
+    if (D > 1 && !(DEPTHS(D) > DEPTHS(D - 1))) {
+      refuse_bfactors("depth " + std::to_string(D) + " of the depth scale, " + number(DEPTHS(D)) +
+                      ", is not above the one before, " + number(DEPTHS(D - 1)));
     }
     for (int K = 1; K <= NCOEF; ++K) {
       if (!(VALUES(ISKIP + K, D) > 0)) {

@@ -31,6 +31,12 @@ struct MoleqState {
 };
 MoleqState mq;
 
+// Starting electron density of a depth of temperature T and particle
+// density AN when the caller has no estimate.
+double electron_start(double T, double AN) {
+  return (T < 4000 ? 0.009999999776482582 : 0.10000000149011612) * AN;
+}
+
 [[noreturn]] void bad_record(const std::string& file, int rec, const std::string& what) {
   stop_run("moleq: " + file + ", record " + std::to_string(rec) + ": " + what);
 }
@@ -124,7 +130,9 @@ void moleq(int ID, double T, double AN, double AEIN, double& ANE, int /*IPRI*/) 
     mq.first = false;
   }
 
-  c.PATOM(99) = AEIN * BK * T;
+  // A start without electrons (a model depth whose ne is 0, eldens before
+  // any solution) has no next iterate: it takes molini's start instead.
+  c.PATOM(99) = (AEIN > 0 ? AEIN : electron_start(T, AN)) * BK * T;
   russel(T, PG);
 
   const double TKINV = 1 / (BK * T);
@@ -234,9 +242,8 @@ void molini() {
     if (T > molflg.TMOLIM) continue;
     const double NH = modelp.DENS(d) / inppar.WMM(d) / inppar.YTOT(d);
     const double AN = modelp.ELEC(d) + modelp.DENS(d) / inppar.WMM(d);
-    const double AEIN = (T < 4000 ? 0.009999999776482582 : 0.10000000149011612) * AN;
     double ANE = 0;
-    moleq(d, T, AN, AEIN, ANE, 0);
+    moleq(d, T, AN, electron_start(T, AN), ANE, 0);
     if (d == basicm.IDSTD) {
       io::write_fmt(6, "(/ 'Molecular number densities at the standard depth'/)");
       // At depth 1 the list has 32 lines whatever the table holds.
@@ -276,6 +283,7 @@ void molini() {
 void moleq_unload() {
   mq = MoleqState{};
   molflg.NMOLEC = 0;
+  molpar.MOLNAM.fill(FixedString<8>());
 }
 
 }  // namespace korvane

@@ -3,7 +3,6 @@
 #include "continuum/averaged_levels.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,12 @@ struct Window {
   double max = 0;
 };
 
-// Reads the N points of a table through READ (false: no point) and keeps
-// its first point, the last point at or below FR2 before the range, the
-// points inside it and the first point above FR1; the rest is read and
-// dropped.
-Window window(int N, double FR1, double FR2, const std::function<bool(double&, double&)>& read) {
+// Reads the N points of a table through READ(f, c), which stops the run
+// when a point is missing, and keeps its first point, the last point at or
+// below FR2 before the range, the points inside it and the first point
+// above FR1; the rest is read and dropped.
+template <class Read>
+Window window(int N, double FR1, double FR2, Read read) {
   Window w;
   const auto take = [&](double f, double c) {
     if (static_cast<int>(w.fr.size()) >= MAVPT) quit(" Too many frequencies in SIGAVS");
@@ -48,7 +48,7 @@ Window window(int N, double FR1, double FR2, const std::function<bool(double&, d
   bool collecting = true;
   for (int j = 1; j <= N; ++j) {
     double f = 0, c = 0;
-    if (!read(f, c)) return w;
+    read(f, c);
     if (j == 1) {
       take(f, c);
       pf = f;
@@ -81,10 +81,6 @@ int store(const Window& w, F freq, S sigma) {
   }
   return n;
 }
-
-// A table file read from a unit that is not connected must exist; a unit
-// the program uses for another file is refused.
-bool unit_has_file(int unit) { return io::is_connected(unit) || io::file_exists(io::file_name(unit)); }
 
 // The tables of the explicit levels of kinds 50 to 100, ion by ion.
 void explicit_levels(double FR1, double FR2) {
@@ -123,7 +119,6 @@ void explicit_levels(double FR1, double FR2) {
       if (i < N1 || i > N2) quit(" Inconsistent level numbering in SIGAVS");
       const Window w = window(NFCRR, FR1, FR2, [&](double& f, double& c) {
         if (io::read_list_stat(unit, f, c) != 0) quit(ERROR_EXPLICIT);
-        return true;
       });
       crsavg.AVSIGMAX(i) = w.max;
       if (w.max > 0) {
@@ -170,10 +165,7 @@ void non_explicit_sets(double FR1, double FR2) {
       crsavq.QATION(k) = ATIR;
       crsavq.QE(k) = EELO;
       crsavq.QG(k) = GGLO;
-      const Window w = window(NFCRR, FR1, FR2, [&](double& f, double& c) {
-        io::read_list(INSA, f, c);
-        return true;
-      });
+      const Window w = window(NFCRR, FR1, FR2, [&](double& f, double& c) { io::read_list(INSA, f, c); });
       crsavq.QSIGMAX(k) = w.max;
       if (w.max > 0) {
         crsavq.QNPTS(k) = store(

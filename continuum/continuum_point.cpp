@@ -132,8 +132,14 @@ PointSums continuum_point(int ID, const DepthConstants& C, double FR, const Cros
         if (XX >= C.CONTS) s.EBF += levpar.G(i) * XX * C.CON / levpar.G(NNX);
       } else if (BASE > 0) {
         const double ARG = EX - HKTFR;
-        const double XX = ARG < 700 ? BASE * std::exp(ARG) : std::exp(std::log(BASE) + ARG);
-        s.EBFX += levpar.G(i) * XX * C.CON / levpar.G(NNX);
+        if (ARG >= 700) {
+          s.EBFX += levpar.G(i) * std::exp(std::log(BASE) + ARG) * C.CON / levpar.G(NNX);
+        } else if (rules.conts_drop) {
+          s.EBFX += levpar.G(i) * (BASE * std::exp(ARG)) * C.CON / levpar.G(NNX);
+        } else {
+          // Without the threshold the term is formed factor by factor, from the weight on.
+          s.EBFX += levpar.G(i) * modelp.OCCPRB(i, ID) * SG * ANP * std::exp(ARG) * C.CON / levpar.G(NNX);
+        }
       }
     }
     if (ionpar.MODEFF(IL) != 0 && ANP > 0) {

@@ -60,7 +60,7 @@ std::string case_name(int k) { return "readph: \"fort.57\" case " + std::to_stri
 // Reads the whole table file of unit T.unit.
 void load_table(PhotTable& T) {
   const std::size_t m = T.cases.size();
-  if (!io::is_connected(T.unit) && !io::file_exists(io::file_name(T.unit))) return;  // no records
+  if (!unit_has_file(T.unit)) return;  // no records
   std::vector<double> rec(m + 1);
   while (io::read_list_more(T.unit, std::span<double>(rec))) {
     T.wl.push_back(rec[0]);
@@ -75,7 +75,7 @@ void read_control() {
   extra.read = true;
   extra.tables.clear();
   photcs.NPHT = 0;
-  if (!io::is_connected(57) && !io::file_exists("fort.57")) return;
+  if (!unit_has_file(57)) return;
   int npht = 0;
   if (io::read_list_stat(57, npht) != 0 || npht <= 0) return;
   if (npht > 10) {
@@ -161,7 +161,7 @@ void planck(const Freq& FR, int N, double T, Freq& PL, Freq& SE) {
   for (int ij = 1; ij <= N; ++ij) {
     const double E = std::exp(kHK * FR(ij) / T);
     const double F = kF15 * FR(ij);
-    PL(ij) = 0.014743 * F * F * F / (E - 1);
+    PL(ij) = 0.014743 * (F * F * F) / (E - 1);
     SE(ij) = 1 - 1 / E;
   }
 }

@@ -1,6 +1,7 @@
 // The units of the program's own files, which no table may be read from.
 #include "continuum/table_units.hpp"
 
+#include "common/io/io.hpp"
 #include "common/stop.hpp"
 
 namespace korvane {
@@ -66,6 +67,8 @@ const char* unit_in_use(int U) {
       return nullptr;
   }
 }
+
+bool unit_has_file(int U) { return io::is_connected(U) || io::file_exists(io::file_name(U)); }
 
 void check_table_unit(int U, const std::string& what) {
   if (U < 0) stop_run(what + " names unit " + std::to_string(U) + ", which is not a unit number");

@@ -17,6 +17,8 @@ import sys
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_irwin_bc.py PUBLISHED_IRWIN_FILE > data/irwin_bc.dat")
     lines = open(sys.argv[1]).read().splitlines()
     out = []
     nrec = 0  # data records seen

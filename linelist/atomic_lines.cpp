@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "atmosphere/records.hpp"
 #include "common/io/io.hpp"
@@ -37,18 +36,6 @@ LineValues v;
 // Run totals of the level matcher.
 bool matcher_ready = false;
 int n_searched = 0, n_unmatched = 0, n_multiple = 0, n_unique = 0;
-
-// The text list is read as "fort.12", the file the identification table is
-// written to: the table would overwrite it while it is read.
-void refuse_identification_file(const std::string& name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const bool same = name == "fort.12" || fs::equivalent(name, io::file_name(12), ec);
-  if (!same) return;
-  stop_run(" inilin: the atomic line list \"" + name +
-           "\" is the file of the line identification table (unit 12); rename the list (e.g. "
-           "tabrook's \"fort.12\") and give the new name in \"fort.3\"");
-}
 
 // The record of the rejection depths on unit 6, and the depth step of the
 // depth-by-depth test (0: the standard-depth test).
@@ -280,6 +267,16 @@ int strength_test_step(std::string_view reader, bool note) {
   return 1;
 }
 
+void refuse_identification_file(std::string_view list, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool same = name == "fort.12" || fs::equivalent(name, io::file_name(12), ec);
+  if (!same) return;
+  stop_run(" " + std::string(list) + " \"" + name +
+           "\" is the file of the line identification table (unit 12); rename the list (e.g. "
+           "tabrook's \"fort.12\") and give the new name in \"fort.3\"");
+}
+
 void inilin_new_run() {
   matcher_ready = false;
   n_searched = n_unmatched = n_multiple = n_unique = 0;
@@ -288,7 +285,7 @@ void inilin_new_run() {
 void inilin() {
   const bool binary = lispar.IBIN(0) != 0;
   const std::string listfn(lispar.LISTFN(0).trimmed());
-  refuse_identification_file(listfn);
+  refuse_identification_file("inilin: the atomic line list", listfn);
   io::open(kList, listfn, "OLD", binary ? "UNFORMATTED" : "FORMATTED");
   if (basicm.MODRUN < -2) {
     inilin_grid();

@@ -1,6 +1,7 @@
 // Atomic line list: reading and selecting one portion.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/limits.hpp"
@@ -37,6 +38,11 @@ void skip_to_interval(int unit, bool binary, double from);
 // advance (0 in wind mode) every depth is examined, and when NOTE is set the
 // line-selection log (unit 11) says so, naming READER.
 int strength_test_step(std::string_view reader, bool note = true);
+
+// Stops the run when a line list (LIST names it in the message) is the file
+// NAME of the line identification table, which the table would overwrite
+// while the list is read.
+void refuse_identification_file(std::string_view list, const std::string& name);
 
 // Lines per loaded portion: MLIN0; tests lower it to make portions small.
 inline int mlin0_portion = MLIN0;

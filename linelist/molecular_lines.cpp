@@ -107,6 +107,7 @@ void inmoli(int ILIST) {
   }
   const bool binary = lispar.IBIN(ILIST) != 0;
   const std::string listfn(lispar.LISTFN(ILIST).trimmed());
+  refuse_identification_file("inmoli: molecular list " + std::to_string(ILIST), listfn);
   io::open(IUNIT, listfn, "OLD", binary ? "UNFORMATTED" : "FORMATTED");
 
   // 3. The molecule-code table.
@@ -290,7 +291,6 @@ void inmoli(int ILIST) {
   moltot.NMLIN(ILIST) = IL;
   moltot.NMLCUM(ILIST) += IL;
   alendm.WLMEND(ILIST) = passed ? C_NM / FR0 : limpar.ALAM0 - CUTOFF;
-  lblank.ISETNO = 0;
   const std::string dashes = "' " + std::string(44, '-') + "'";
   io::write_fmt(
       6, "(/" + dashes + "/' MOLECULAR LINES - FROM UNIT ',I3,', FILE  ',A,':',F8.3,' M'/" + dashes + "/)",

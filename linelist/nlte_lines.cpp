@@ -342,7 +342,7 @@ void nlte(int IL, int ILWN, int IUN, double GI, double GJ) {
   const double EGF = static_cast<float>(std::exp(double(lintot.LINGFL(IL))));
   const double x = double(1e-15f) * nu;
   const double BNU = 0.014743 * x * x * x;  // 2 h nu^3 / c^2
-  const double DP0 = double(3.33564e-11f) * nu;
+  const double DP0 = 3.33564e-11 * nu;
   const double DP1 = 1.651e8 / atobln.AMAS(Z);
   const double ELO = lintot.LINELO(IL), EUP = lintot.LINEUP(IL);
   const bool wind = basicm.ISPHER > 0;

@@ -110,12 +110,17 @@ TEST_F(LevelChange, EveryMode) {
        {"0 3 0 0 0 0 5.", "0 7 9 9 9 9 0.", "3 0 0 0 0 0 0."},
        [&](int k, int id) { return k == 3 ? P(3, id) : lte[k - 1][id - 1]; },
        1e-12},
+      {"MODE > 2 after a copy record whose MODE is above 2 as well",
+       {"1 3 0 0 0 0 0.", "0 3 0 0 0 0 0.", "3 4 0 0 0 0 0."},
+       [&](int k, int id) { return k == 2 ? lte[1][id - 1] : P(k, id); },
+       1e-12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (int id = 1; id <= 2; ++id) {
       for (int k = 1; k <= 3; ++k) modelp.LEVPOP(k, id) = model_pop(k, id);
     }
+    popwrk.POPLTN.fill(0);  // nothing left from the case before
     run_change(c.records);
     for (int id = 1; id <= 2; ++id) {
       for (int k = 1; k <= 3; ++k) {
@@ -260,6 +265,10 @@ TEST_F(Bfactors, RefusedFiles) {
       {"101 4\n", "NDPTH = 101"},
       {"2 -1655\n", "NUMPAR = -1655: more values per depth record than the limit 1654"},
       {"2 5\n 1e-3 0.\n 1 1 1 2 2\n 1 1 1 2 2\n", "depth 2 of the depth scale is 0, not positive"},
+      {"3 5\n 1e-3 1. 1.\n 1 1 1 2 2\n 1 1 1 2 2\n 1 1 1 2 2\n",
+       "depth 3 of the depth scale, 1, is not above the one before, 1"},
+      {"2 5\n 1. 1e-3\n 1 1 1 2 2\n 1 1 1 2 2\n",
+       "depth 2 of the depth scale, 0.001, is not above the one before, 1"},
       {"2 6\n 1e-3 1.\n 1 1 1 2 2 2\n 1 1 1 2 0 2\n", "depth record 2: the coefficient of level 2 is 0"},
       {"2 6\n 1e-3 1.\n 1 1 1 -3 2 2\n 1 1 1 2 2 2\n", "depth record 1: the coefficient of level 1 is -3"},
   };

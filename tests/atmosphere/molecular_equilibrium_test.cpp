@@ -107,6 +107,22 @@ TEST_F(Moleq, SolarPhotosphere) {
   EXPECT_LT(moltst.ANMOL(6, ID) / moltest::nuclei(6, ID), 0.02);
 }
 
+// A depth without an electron density to start from (a model file whose
+// ne is 0) reaches the same solution as from an estimate, with every
+// nucleus and charge accounted for.
+TEST_F(Moleq, ZeroStartingElectronDensity) {
+  for (const double T : {3500.0, 5000.0}) {
+    const double P = 1e5, AN = P / (BK * T);
+    double estimated = 0, from_zero = 0;
+    moleq(ID, T, AN, 1e-3 * AN, estimated, 0);
+    forget();
+    const std::string out = poptest::printed([&] { moleq(ID, T, AN, 0, from_zero, 0); });
+    EXPECT_EQ(out, "") << T;
+    EXPECT_NEAR(from_zero / estimated, 1, 1e-4) << T;
+    expect_conserved(T, P);
+  }
+}
+
 // The H2 dissociation constant of the start of the iteration, dyn cm^-2.
 double h2_constant(double T) {
   const double th = 5040.39990234375 / T;

@@ -260,6 +260,28 @@ TEST_F(ExtraTables, KirchhoffForTheCases) {
   expect_kirchhoff(freqsy.FREQ, ABSO, EMIS, 1, basnum.NFREQ, kT, "phtion");
 }
 
+// The one test of the tabulated sources that restates a formula: the
+// Planck function is 0.014743 times the cube of 1e-15 nu, over E - 1, in
+// that grouping, so that spectra computed before are reproduced to the last
+// digit; another grouping changes the last bits at some of these points.
+TEST_F(ExtraTables, PlanckFunctionInTheOrderOfItsFormula) {
+  next_set(1, set_wavelengths(1));
+  photcs.NPHT = 1;  // case 1 alone, so that EMIS is its absorption times the Planck function
+  Array1<double, MFRQ> ABSO, EMIS;
+  ABSO.fill(0);
+  EMIS.fill(0);
+  phtion(1, ABSO, EMIS, freqsy.FREQ, basnum.NFREQ);
+  int regrouped = 0;
+  for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+    const double E = std::exp(4.79928144e-11 * freqsy.FREQ(ij) / kT);
+    const double F = double(1e-15f) * freqsy.FREQ(ij);
+    ASSERT_GT(ABSO(ij), 0) << ij;
+    EXPECT_EQ(EMIS(ij), ABSO(ij) * (0.014743 * (F * F * F) / (E - 1))) << ij;
+    regrouped += 0.014743 * F * F * F / (E - 1) != 0.014743 * (F * F * F) / (E - 1);
+  }
+  EXPECT_GT(regrouped, 0);  // the grouping shows on this grid
+}
+
 TEST_F(ExtraTables, WindGridInterpolatesEveryPoint) {
   basicm.ISPHER = 1;
   lblank.ISETNO = 1;

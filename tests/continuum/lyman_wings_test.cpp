@@ -299,14 +299,6 @@ class WingsInTheContinuum : public test::InScratchDir {
     lymlin(1, FR, w.AB, w.EM, w.SC);
     return w;
   }
-  static std::string stop_of(void (*f)()) {
-    try {
-      f();
-    } catch (const Stop& s) {
-      return s.message;
-    }
-    return "";
-  }
 };
 
 TEST_F(WingsInTheContinuum, CalledOnlyWhenSelected) {
@@ -328,20 +320,20 @@ TEST_F(WingsInTheContinuum, CalledOnlyWhenSelected) {
   for (int IOPHLI : {0, 1}) {
     opcpar.IOPHLI = IOPHLI;
     const std::string want = IOPHLI == 0 ? "" : msg;
-    EXPECT_EQ(stop_of(+[] {
+    EXPECT_EQ(test::stopped([] {
                 croset(C);
                 opac(1, C, A, E, S);
-              }),
+              }).message,
               want);
-    EXPECT_EQ(stop_of(+[] {
+    EXPECT_EQ(test::stopped([] {
                 crosew(C);
                 opacon(1, C, A, E, S);
-              }),
+              }).message,
               want);
-    EXPECT_EQ(stop_of(+[] {
+    EXPECT_EQ(test::stopped([] {
                 crosew(C);
                 opacw(1, C, A, E, A, E, S, 0);
-              }),
+              }).message,
               want);
   }
   opcpar.IOPHLI = 0;

@@ -170,6 +170,39 @@ INSTANTIATE_TEST_SUITE_P(Models, Continuity,
                                            Model{"cool_MODEFF1", false, 1}, Model{"cool_MODEFF2", false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The one test of opacon that restates a formula: its stimulated-emission
+// term g OCCPRB sigma n+ exp(E / kT - h nu / kT) CON / g+ is formed factor
+// by factor in that order, so that continua computed before are reproduced
+// to the last digit; grouping the factors after the weight otherwise
+// changes the last bits at some of these points. One H I level of weight 18
+// without free-free and without additional sources: the emission is that
+// term times B ne.
+TEST(OpaconFormula, StimulatedEmissionInTheOrderOfItsFormula) {
+  test::reset_continuum();
+  test::AtomBuilder b;
+  b.atom(1, {{1, 0, test::hydrogenic(1, 3, 3)}}, 1);
+  test::set_depth(1, 7300, 3.7e13, 1e15);
+  modelp.OCCPRB(1, 1) = 0.7311;
+  test::set_lte(1, {2.3e13});
+  set_continuum_grid(test::log_grid(3000, 8000, 60));
+  crosew(CROSSC);
+  opacon(1, CROSSC, ABSOC, EMISC, SCATC);
+  const double T = modelp.TEMP(1), ANE = modelp.ELEC(1), NP = modelp.LEVPOP(2, 1);
+  const double HKT = 4.79928144e-11 / T, TK = HKT / 6.6256e-27;
+  const double CON = double(2.0706e-16f) / T / std::sqrt(T);
+  int regrouped = 0;
+  for (int k = 1; k <= basnum.NFREQC; ++k) {
+    const double FR = freqsy.FREQC(k), SG = CROSSC(1, k);
+    ASSERT_GT(SG, 0) << k;
+    const double E = std::exp(levpar.ENION(1) * TK - HKT * FR);
+    const double EBF = levpar.G(1) * modelp.OCCPRB(1, 1) * SG * NP * E * CON / levpar.G(2);
+    const double F15 = double(1e-15f) * FR;
+    EXPECT_EQ(EMISC(k), EBF * (0.014743 * (F15 * F15 * F15)) * ANE) << k;
+    regrouped += EBF != levpar.G(1) * (modelp.OCCPRB(1, 1) * SG * NP * E) * CON / levpar.G(2);
+  }
+  EXPECT_GT(regrouped, 0);  // the grouping shows on this grid
+}
+
 TEST(OpaconFloor, NearlyEmptyContinuumLevelDropsItsIonsLevels) {
   build({"hot", true, 1});
   // He III (the continuum level of He II) almost empty; He II keeps its populations.

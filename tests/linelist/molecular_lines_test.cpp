@@ -573,6 +573,13 @@ TEST_F(Inmoli, StopsAndEarlyReturns) {
   moltot.MLUNIT(2) = 6;
   EXPECT_NE(stop_of(nullptr, 2).find("molecular list 2 is given unit 6"), std::string::npos);
 
+  // tabrook's "fort.12" is the atomic identification table, which would be
+  // written over the list while it is read.
+  again();
+  write_binary({{500.1}}, 7, "fort.12");
+  EXPECT_NE(stop_of().find("molecular list 1 \"fort.12\" is the file of the line identification table"),
+            std::string::npos);
+
   // Nothing is read above the molecule limit, except in the table mode -3.
   for (const int modrun : {0, -3}) {
     again();

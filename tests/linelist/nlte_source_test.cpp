@@ -231,6 +231,21 @@ TEST_F(NonLteLine, LineWithoutWeightsGetsItsLteEntries) {
   EXPECT_EQ(linnlt.NLTSRC(3, 1), -7);
 }
 
+TEST_F(NonLteLine, TwoLevelOpacityIsTheLteCentreOpacityPerDopplerWidth) {
+  // (1 - e^(-h nu/kT)) n/U e^(-E/kT) gf-term / dnu_D, dnu_D = nu/c sqrt(vt^2 + 2kT/m),
+  // with 1/c = 3.33564e-11 s/cm and 2k/m_H = 1.651e8 cm^2 s^-2 K^-1 as 8-byte values.
+  for (const double vt2 : {0.0, 4e10}) {
+    modelp.VTURB2(1) = vt2;
+    lintot.LINNLC(1) = 3;
+    nlte(1, -1, 0, 2, 4);
+    const double dop = kNu0 * 3.33564e-11 * std::sqrt(vt2 + 1.651e8 / 12.011 * kT);
+    const double egf = static_cast<float>(std::exp(double(lintot.LINGFL(1))));
+    const double expected = (1 - std::exp(-4.79928144e-11 * kNu0 / kT)) * kPop * egf *
+                            std::exp(-double(lintot.LINELO(1)) / kT) / dop;
+    EXPECT_NEAR(linnlt.NLTOPA(3, 1) / expected, 1, 1e-12) << vt2;
+  }
+}
+
 // The two-level atom over 20 depths of one temperature, column mass 1e-12
 // to 1e7 g cm^-2.
 class TwoLevelAtom : public NonLteLine {
