@@ -380,13 +380,12 @@ double feautrier_intensity(const FeautrierSolution& s, double mu, Array1<double,
     cc(d) = r.C;
     cl(d) =
         r.EXTRA + r.S0 * stot(d) + (d > 1 ? r.SM * stot(d - 1) : 0.0) + (d < nd ? r.SP * stot(d + 1) : 0.0);
-  }
-  if (s.MIDPLANE) {
-    // The scattering term at the midplane takes this angle's own j; the
-    // thermal source alone stands on the right.
-    const Row r = feautrier_row(s, nd, nd, mu, p, Hermite{});
-    cb(nd) = r.M - r.S0 * s.RSC(nd);
-    cl(nd) = r.S0 * s.STH(nd);
+    if (d == nd && s.MIDPLANE) {
+      // The scattering term at the midplane takes this angle's own j; the
+      // thermal source alone stands on the right.
+      cb(d) -= r.S0 * s.RSC(d);
+      cl(d) = r.S0 * s.STH(d);
+    }
   }
   Array1<double, MDEP>& j = jmu != nullptr ? *jmu : jm;
   solve_tridiagonal(ca, cb, cc, cl, j, nd);

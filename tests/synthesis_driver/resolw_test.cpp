@@ -200,6 +200,22 @@ TEST_F(Resolw, OpacitiesOnTheModelGridOrResampledOntoTheDensityGrid) {
   }
 }
 
+// The continuum-interval search goes on from set to set; a set that starts
+// below where it stands (a new pass over the range) searches from the start.
+TEST_F(Resolw, EverySetPointLiesInItsContinuumInterval) {
+  for (int pass = 1; pass <= 2; ++pass) {
+    reset();
+    for (int s = 1; s <= 2; ++s) {
+      set();
+      for (int ij = 1; ij <= basnum.NFREQ; ++ij) {
+        const int c = freqsy.IJCI(ij);
+        EXPECT_GE(freqsy.FREQC(c), freqsy.FREQ(ij)) << "pass " << pass << " set " << s << " point " << ij;
+        EXPECT_GE(freqsy.FREQ(ij), freqsy.FREQC(c + 1)) << "pass " << pass << " set " << s << " point " << ij;
+      }
+    }
+  }
+}
+
 TEST_F(Resolw, LongContinuumWavelengthsGetAWiderField) {
   // A continuum point at 100000 A and beyond no longer fits F10.4.
   freqsy.WLAMC(15) = 100000;
