@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,12 +20,6 @@
 namespace korvane {
 
 namespace {
-
-std::string number(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6G", x);
-  return text;
-}
 
 // Saha-Boltzmann factor of program level L at temperature T: its LTE
 // population over the electron density and the next ion's ground level.
@@ -154,25 +147,25 @@ void inpbf() {
   // interpolation needs the file's depths in increasing order.
   for (int D = 1; D <= NDPTH; ++D) {
     if (!(DEPTHS(D) > 0)) {
-      refuse_bfactors("depth " + std::to_string(D) + " of the depth scale is " + number(DEPTHS(D)) +
+      refuse_bfactors("depth " + std::to_string(D) + " of the depth scale is " + message_number(DEPTHS(D)) +
                       ", not positive");
     }
     if (D > 1 && !(DEPTHS(D) > DEPTHS(D - 1))) {
-      refuse_bfactors("depth " + std::to_string(D) + " of the depth scale, " + number(DEPTHS(D)) +
-                      ", is not above the one before, " + number(DEPTHS(D - 1)));
+      refuse_bfactors("depth " + std::to_string(D) + " of the depth scale, " + message_number(DEPTHS(D)) +
+                      ", is not above the one before, " + message_number(DEPTHS(D - 1)));
     }
     for (int K = 1; K <= NCOEF; ++K) {
       if (!(VALUES(ISKIP + K, D) > 0)) {
         refuse_bfactors("depth record " + std::to_string(D) + ": the coefficient of level " +
-                        std::to_string(K) + " is " + number(VALUES(ISKIP + K, D)) + ", not positive");
+                        std::to_string(K) + " is " + message_number(VALUES(ISKIP + K, D)) + ", not positive");
       }
     }
   }
   const int ND = basnum.ND;
   for (int ID = 1; ID <= ND; ++ID) {
     if (!(modelp.CMASS(ID) > 0)) {
-      refuse_bfactors("model depth " + std::to_string(ID) + " has column mass " + number(modelp.CMASS(ID)) +
-                      ", not positive");
+      refuse_bfactors("model depth " + std::to_string(ID) + " has column mass " +
+                      message_number(modelp.CMASS(ID)) + ", not positive");
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "common/farray.hpp"
@@ -143,6 +144,12 @@ void timing(int iact, int ip) {
   if (iact == 2) rout = " FINAL";
   io::write_fmt(69, "(I6,2F11.2,2X,A6)", ip, time, dt, rout);
   timeta.TMDELT = dt;
+}
+
+std::string message_number(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", x);
+  return text;
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace korvane {
@@ -15,6 +16,10 @@ namespace korvane {
 // of characters other than the blank.  A shorter text counts as padded with
 // blanks; characters past position 1000 are not looked at.
 void count_words(std::string_view cadena, int& now);
+
+// X with six significant digits ("%.6g"), for the values that stop messages
+// name.
+std::string message_number(double x);
 
 // Lagrange interpolation of the table X(1..NX), Y(1..NX) (X increasing) onto
 // the abscissae XX(1..NXX), results in YY(1..NXX), with polynomials through

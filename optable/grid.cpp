@@ -372,12 +372,6 @@ void point_range(double T, double& lam0, double& lam1) {
   if (alsave.SALAST == 0) lam1 = 20 * 5e7 / T;
 }
 
-std::string message_number(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", x);
-  return buf;
-}
-
 std::string point_label() {
   const int it = prfrgr.INDEXT;
   const int ir = prfrgr.INDEXN;

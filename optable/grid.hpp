@@ -50,7 +50,4 @@ void point_range(double t, double& lam0, double& lam1);
 // The current grid point for messages: its indices, temperature and density.
 std::string point_label();
 
-// A number for messages, to six significant digits.
-std::string message_number(double x);
-
 }  // namespace korvane

@@ -14,6 +14,7 @@
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "common/stop.hpp"
+#include "common/utilities.hpp"
 #include "continuum/dissolved_levels.hpp"
 #include "continuum/opacity.hpp"
 #include "continuum/wind_opacity.hpp"

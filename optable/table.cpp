@@ -11,6 +11,7 @@
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "common/stop.hpp"
+#include "common/utilities.hpp"
 #include "control/records.hpp"
 #include "optable/grid.hpp"
 #include "optable/records.hpp"

@@ -91,9 +91,7 @@ double read_block(int ihe, int j) {
   double ne = 0;
   io::read_fmt(kUnit, "(/9X,I2,7X,F10.3,13X,I2,6X,E8.1,7X,I3/)", line, wave, jne, ne, nwl);
   if (!(ne > 0)) {
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", ne);
-    reject(ihe, j, std::string("electron density ") + value + " is not positive");
+    reject(ihe, j, "electron density " + message_number(ne) + " is not positive");
   }
   const int limit = ihe == 1 ? M447WL : MHE1WL;
   if (nwl > limit) {
@@ -109,10 +107,9 @@ double read_block(int ihe, int j) {
       for (int k = 1; k <= 4; ++k) {
         // The offset interpolation takes the logarithm of these values.
         if (!(v[k] > 0)) {
-          char value[32];
-          std::snprintf(value, sizeof value, "%g", v[k]);
           reject(ihe, j,
-                 "data record " + std::to_string(i) + ": profile value " + value + " is not positive");
+                 "data record " + std::to_string(i) + ": profile value " + message_number(v[k]) +
+                     " is not positive");
         }
         pro447.PRF447(i, k, j) = v[k];
       }

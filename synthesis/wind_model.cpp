@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "atmosphere/records.hpp"
@@ -20,12 +19,6 @@
 namespace korvane {
 
 namespace {
-
-std::string num(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", x);
-  return buf;
-}
 
 [[noreturn]] void bad_item(const std::string& what) {
   quit("velset: " + what + " (wind-model record of fort.55)");
@@ -47,8 +40,8 @@ void check_record(const WindRecord& w, int nd) {
              " points of the hydrostatic model");
   }
   if (nd < 2) bad_item("the hydrostatic model has " + std::to_string(nd) + " point; at least 2 are needed");
-  if (!(coradi.RSTAR > 0)) bad_item("RSTAR = " + num(coradi.RSTAR) + " must be positive");
-  if (!(w.AMLOSS > 0)) bad_item("AMLOSS = " + num(w.AMLOSS) + " must be positive");
+  if (!(coradi.RSTAR > 0)) bad_item("RSTAR = " + message_number(coradi.RSTAR) + " must be positive");
+  if (!(w.AMLOSS > 0)) bad_item("AMLOSS = " + message_number(w.AMLOSS) + " must be positive");
   if (coradi.NCORE < 1)
     bad_item("NCORE = " + std::to_string(coradi.NCORE) + "; at least 1 core ray is needed");
   const int nray = w.NDRAD + coradi.NCORE;
@@ -141,9 +134,9 @@ void velset() {
   // Added points, equidistant in 1/r from RMAX down to one step above the top.
   if (N > 0) {
     if (!(RREL(N + 1) < w.RMAX)) {
-      bad_item("RMAX = " + num(w.RMAX) + " stellar radii does not lie above the top of the model at " +
-               num(RREL(N + 1)) + " stellar radii, so the " + std::to_string(N) +
-               " added points have no room");
+      bad_item("RMAX = " + message_number(w.RMAX) +
+               " stellar radii does not lie above the top of the model at " + message_number(RREL(N + 1)) +
+               " stellar radii, so the " + std::to_string(N) + " added points have no room");
     }
     const double u1 = 1 - 1 / RREL(N + 1);
     const double u2 = 1 - 1 / w.RMAX;
@@ -185,7 +178,7 @@ void velset() {
     R00 = r0;
   }
   if (!matched) {
-    bad_item("the beta law with VINF = " + num(VINF) + " km/s and BETA = " + num(BETA) +
+    bad_item("the beta law with VINF = " + message_number(VINF) + " km/s and BETA = " + message_number(BETA) +
              " exceeds the continuity velocity of the model nowhere (junction scan), so the velocity field "
              "cannot be joined");
   }

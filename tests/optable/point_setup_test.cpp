@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/utilities.hpp"
 #include "optable/grid.hpp"
 #include "optable/records.hpp"
 #include "tests/continuum/continuum_fixture.hpp"
