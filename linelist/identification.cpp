@@ -48,17 +48,6 @@ double growth(double STR0, double AGAM) {
   return W;
 }
 
-// Order-of-magnitude mark of an equivalent width (mA).
-std::string_view mark(double EQW) {
-  const double S = 10 * EQW;
-  if (S < 1) return "    ";
-  if (S < 10) return "   .";
-  if (S < 100) return "   *";
-  if (S < 1000) return "  **";
-  if (S < 10000) return " ***";
-  return "****";
-}
-
 // log gf and lower-level energy (cm^-1) of a line from its stored terms.
 double log_gf(double gfl) { return (gfl + double(4.201467f)) / double(2.3025851f); }
 double lower_energy(double elo) { return elo / double(1.4387887f); }
@@ -70,6 +59,16 @@ int level_in_ion(int level) {
 }
 
 }  // namespace
+
+std::string_view strength_mark(double w) {
+  const double x = 10.0 * w;
+  if (x >= 10000) return "****";
+  if (x >= 1000) return " ***";
+  if (x >= 100) return "  **";
+  if (x >= 10) return "   *";
+  if (x >= 1) return "   .";
+  return "    ";
+}
 
 void idtab() {
   if (iprntr.IPRNTR < -1 || lintot.NLNSET == 0) return;
@@ -105,7 +104,7 @@ void idtab() {
     const double EQW = growth(STR0, AGAM) * 1000 * lambda / (FR * DOP1);
     io::write_fmt(12, "(F11.3,2X,A4,A4,F7.2,F12.3,1PE11.2,0PF8.1,1X,A4,3I4)", lambda, atobln.TYPAT(Z),
                   numeral(J), log_gf(lintot.LINGFL(IL)), lower_energy(lintot.LINELO(IL)), STR0, EQW,
-                  mark(EQW), level_in_ion(lintot.LINLLO(IL)), level_in_ion(lintot.LINLUP(IL)), ID);
+                  strength_mark(EQW), level_in_ion(lintot.LINLLO(IL)), level_in_ion(lintot.LINLUP(IL)), ID);
   }
 }
 
@@ -162,7 +161,7 @@ void idmtab() {
       const double EQW = growth(STR0, AGAM) * 1000 * lambda / (FR * DOP1);
       io::write_fmt(15, "(F13.3,2X,A4,4X,F7.2,F12.3,1PE11.2,0PF8.1,1X,A4, i4,1PE10.2)", lambda,
                     FixedString<4>(molpar.MOLNAM(IMOL).view()), log_gf(moltot.MLGFL(IL, ilist)),
-                    lower_energy(moltot.MLELO(IL, ilist)), STR0, EQW, mark(EQW), ID, AGAM);
+                    lower_energy(moltot.MLELO(IL, ilist)), STR0, EQW, strength_mark(EQW), ID, AGAM);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "common/io/io.hpp"
 #include "common/records.hpp"
 #include "control/records.hpp"
+#include "linelist/identification.hpp"
 #include "profiles/stark.hpp"
 #include "synthesis/records.hpp"
 
@@ -19,17 +20,6 @@ namespace korvane {
 namespace {
 
 constexpr int kUnit = 14;
-
-// Marks the estimated equivalent width W (mA) by its decade.
-std::string_view strength_mark(double w) {
-  const double x = 10.0 * w;
-  if (x >= 10000) return "****";
-  if (x >= 1000) return " ***";
-  if (x >= 100) return "  **";
-  if (x >= 10) return "   *";
-  if (x >= 1) return "   .";
-  return "    ";
-}
 
 // PLANKS, STIMS, BOLTS and the hydrogen Doppler width at the standard depth,
 // at the set's reference frequency, as the per-set depth quantities have them.
